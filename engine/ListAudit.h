@@ -1,0 +1,64 @@
+#pragma once
+// What a list holds, counted in one pass: how many lines, how many distinct, and how
+// many of each shape that makes a set operation match less than the user expects
+// (repeats, blank edges, ICCIDs without or with a wrong check digit, numbers a
+// spreadsheet has damaged). Nothing here changes a list.
+
+#include <array>
+#include <cstddef>
+#include <map>
+#include <string_view>
+
+#include "IdList.h"
+
+namespace morvane {
+
+// The categories a line is counted in. A line is in exactly one of the shape
+// categories (Iccid20 .. NotDigits) and in any number of the others.
+enum class AuditCategory {
+    Empty,            // the empty line
+    Repeated,         // byte for byte the same as an earlier line
+    BlankEdged,       // begins or ends with a space, tab, U+00A0 or U+3000
+    Iccid20,          // 20 ASCII digits, the last the Luhn check digit of the first 19
+    Iccid20BadCheck,  // 20 ASCII digits, the last not that check digit
+    Digits19,         // 19 ASCII digits: an ICCID without its check digit
+    OtherDigits,      // another number of ASCII digits (1-18, 21 or more)
+    NotDigits,        // anything else that is not empty
+    Scientific,       // a number in scientific notation: "8.98601E+19", "8,98601E+19"
+    ZeroTail,         // 16-20 digits, every digit after the 15th a 0 (a spreadsheet's rounding)
+};
+inline constexpr std::size_t kAuditCategories = 10;
+
+struct ListAudit {
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    std::size_t lines = 0;
+    std::size_t distinct = 0;
+    std::size_t repeated() const noexcept { return lines - distinct; }
+
+    // Lines in each category, indexed by AuditCategory.
+    std::array<std::size_t, kAuditCategories> counts{};
+    // The index of the first line in each category; npos where there is none.
+    std::array<std::size_t, kAuditCategories> first{};
+
+    // Lines of OtherDigits by their length in digits.
+    std::map<std::size_t, std::size_t> otherDigitLengths;
+
+    std::size_t count(AuditCategory c) const noexcept { return counts[static_cast<std::size_t>(c)]; }
+    std::size_t firstOf(AuditCategory c) const noexcept { return first[static_cast<std::size_t>(c)]; }
+
+    ListAudit() { first.fill(npos); }
+};
+
+// The audit of a list.
+ListAudit AuditList(const IdList& list);
+
+// The categories of one line, as a bit set over AuditCategory, Repeated left out
+// (it depends on the lines before).
+unsigned LineCategories(std::string_view line) noexcept;
+
+// The index of the first line at or after `from` in category `c`, npos if none.
+// For Repeated: the first line at or after `from` equal to some earlier line.
+std::size_t FindInCategory(const IdList& list, AuditCategory c, std::size_t from);
+
+} // namespace morvane
