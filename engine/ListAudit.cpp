@@ -37,32 +37,69 @@ std::size_t blankAtEnd(std::string_view s) noexcept
     return 0;
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kZeros = '0' * kOnes;   // eight '0' characters
+
+// Eight ASCII digits: each byte's high nibble is 3, and stays 3 when 6 is added.
+bool eightDigits(std::uint64_t x) noexcept
+{
+    constexpr std::uint64_t highs = 0xF0F0F0F0F0F0F0F0ull;
+    return (x & highs) == (kZeros & highs) && ((x + 6 * kOnes) & highs) == (kZeros & highs);
+}
+
+// The Luhn check digit of 24 ASCII digits held little-endian in three words, of which
+// the last five are '0' (they add nothing): the sum is twice the digits at even places,
+// less 9 for each of them over 4, plus the digits at odd places.
+char checkDigitOf19(std::uint64_t w0, std::uint64_t w1, std::uint64_t w2) noexcept
+{
+    constexpr std::uint64_t evens = 0x00FF00FF00FF00FFull;
+    auto byteSum = [](std::uint64_t x) { return static_cast<unsigned>((x * kOnes) >> 56); };
+    unsigned twice = 0, over4 = 0, odd = 0;
+    for (std::uint64_t w : {w0, w1, w2}) {
+        const std::uint64_t d = w - kZeros;   // each byte 0-9, no borrows
+        twice += byteSum(d & evens);
+        odd += byteSum(d & ~evens);
+        over4 += byteSum(((d + 0x7B * kOnes) >> 7) & kOnes & evens);   // d + 123 >= 128: d >= 5
+    }
+    const unsigned sum = 2 * twice - 9 * over4 + odd;
+    return static_cast<char>('0' + 9 * sum % 10);
+}
+
 bool allDigits(std::string_view s) noexcept
 {
-    constexpr std::uint64_t highs = 0xF0F0F0F0F0F0F0F0ull, threes = 0x3030303030303030ull,
-                            sixes = 0x0606060606060606ull;
     std::size_t i = 0;
     for (; i + 8 <= s.size(); i += 8) {
-        // Every byte 0x30-0x39: its high nibble is 3, and stays 3 when 6 is added.
         std::uint64_t x;
         std::memcpy(&x, s.data() + i, 8);
-        if ((x & highs) != threes || ((x + sixes) & highs) != threes) return false;
+        if (!eightDigits(x)) return false;
     }
     for (; i < s.size(); ++i)
         if (!isDigit(s[i])) return false;
     return true;
 }
 
-// The Luhn check digit of 19 ASCII digits.
-char checkDigitOf19(const char* p) noexcept
+// The categories of a line of 19 or 20 bytes that are all digits, else 0: the shape
+// of nearly every line of an ICCID list, read a word at a time.
+unsigned iccidCategories(std::string_view line) noexcept
 {
-    static constexpr unsigned doubled[10] = {0, 2, 4, 6, 8, 1, 3, 5, 7, 9};
-    unsigned sum = 0;
-    for (int i = 0; i < 19; ++i) {
-        const unsigned d = static_cast<unsigned>(p[i] - '0');
-        sum += i % 2 == 0 ? doubled[d] : d;
+    // The last 3 or 4 bytes come from a load of the last eight, shifted down and topped
+    // up with '0': loads of a fixed size, no store to forward.
+    const std::size_t tail = line.size() - 16;
+    std::uint64_t w0, w1, last;
+    std::memcpy(&w0, line.data(), 8);
+    std::memcpy(&w1, line.data() + 8, 8);
+    std::memcpy(&last, line.data() + line.size() - 8, 8);
+    const std::uint64_t w2 = last >> (8 * (8 - tail)) | kZeros << (8 * tail);
+    if (!eightDigits(w0) || !eightDigits(w1) || !eightDigits(w2)) return 0;
+    unsigned cats;
+    if (line.size() == 19) {
+        cats = bitOf(AuditCategory::Digits19);
+    } else {
+        const std::uint64_t payload = (w2 & 0xFFFFFF) | (kZeros & ~std::uint64_t{0xFFFFFF});
+        cats = bitOf(checkDigitOf19(w0, w1, payload) == line[19] ? AuditCategory::Iccid20 : AuditCategory::Iccid20BadCheck);
     }
-    return static_cast<char>('0' + 9 * sum % 10);
+    if (w1 >> 56 == '0' && w2 == kZeros) cats |= bitOf(AuditCategory::ZeroTail);   // all 0 from the 16th on
+    return cats;
 }
 
 // Digits, optionally a point or comma and more digits, E or e, an optional sign, digits.
@@ -242,18 +279,12 @@ std::size_t find(const Lines& lines, AuditCategory c, std::size_t from)
 unsigned LineCategories(std::string_view line) noexcept
 {
     if (line.empty()) return bitOf(AuditCategory::Empty);
-    unsigned cats = 0;
-    if (allDigits(line)) {
-        if (line.size() == 20)
-            cats |= bitOf(checkDigitOf19(line.data()) == line[19] ? AuditCategory::Iccid20 : AuditCategory::Iccid20BadCheck);
-        else if (line.size() == 19)
-            cats |= bitOf(AuditCategory::Digits19);
-        else
-            cats |= bitOf(AuditCategory::OtherDigits);
-        if (hasZeroTail(line)) cats |= bitOf(AuditCategory::ZeroTail);
-        return cats;
+    if (line.size() == 19 || line.size() == 20) {
+        if (const unsigned cats = iccidCategories(line)) return cats;
+    } else if (allDigits(line)) {
+        return bitOf(AuditCategory::OtherDigits) | (hasZeroTail(line) ? bitOf(AuditCategory::ZeroTail) : 0);
     }
-    cats |= bitOf(AuditCategory::NotDigits);
+    unsigned cats = bitOf(AuditCategory::NotDigits);
     if (blankAtStart(line) || blankAtEnd(line)) cats |= bitOf(AuditCategory::BlankEdged);
     const std::string_view core = TrimBlanks(line);
     if (isScientific(core)) cats |= bitOf(AuditCategory::Scientific);
