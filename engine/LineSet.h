@@ -41,7 +41,7 @@ inline std::uint64_t hashOf(std::string_view s) noexcept
     if (n > 8) {
         std::memcpy(&a, p, 8);
         std::memcpy(&b, p + 8, n - 8);
-    } else {
+    } else if (n) {
         std::memcpy(&a, p, n);
     }
     return mix(mix(a ^ k1, b ^ h ^ k2), k1 ^ s.size());
