@@ -123,6 +123,7 @@ fi
 # --trim and --distinct against a multiset model: random lists of a few values with
 # blank edges (space, tab, U+00A0, U+3000), each operation with and without them.
 export LC_ALL=C.UTF-8
+RANDOM=20261216   # the same lists on every run
 blanks=('' '' ' ' $'\t' $'\xc2\xa0' $'\xe3\x80\x80')
 values=(1 12 8986 x 1x)
 for list in ma mb; do
