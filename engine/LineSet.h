@@ -28,6 +28,13 @@ inline std::uint64_t hashOf(std::string_view s) noexcept
                             k2 = 0x8ebc6af09c88c6e3ull;
     const char* p = s.data();
     std::size_t n = s.size();
+    if (n >= 16 && n <= 24) {   // an ICCID: two multiplications
+        std::uint64_t a, b, c;
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + 8, 8);
+        std::memcpy(&c, p + n - 8, 8);   // overlaps b unless n is 24
+        return mix(mix(a ^ k1, b ^ k2) ^ c, k0 ^ n);
+    }
     std::uint64_t h = k0 ^ n;
     while (n >= 16) {
         std::uint64_t a, b;
