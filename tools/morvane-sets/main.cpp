@@ -158,12 +158,12 @@ int main(int argc, char** argv)
     const std::optional<Options> options = ParseOptions(argc, argv, reason);
     if (!options) return usageError(reason);
     if (options->help) return WriteStdout(HelpText()) ? 0 : 2;
-    if (options->operation == Operation::Audit) return RunAudit(*options, readAll);
     const std::string_view op = OperationName(options->operation);
     const bool binary = IsSetOperation(options->operation);
     const char* const fileA = options->files[0].c_str();
 
     try {
+        if (options->operation == Operation::Audit) return RunAudit(*options, readAll);
         IdList a, b, result;
         if (binary) {
             // B is read on a second thread while A is read on this one. The first input
