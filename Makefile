@@ -1,27 +1,45 @@
-BUILD    ?= build
-SANITIZE ?= build-sanitize
-JOBS     ?= $(shell nproc)
-CTEST_ENV = QT_QPA_PLATFORM=offscreen
+BUILD     ?= build
+SANITIZE  ?= build-sanitize
+JOBS      ?= $(shell nproc)
+GENERATOR ?= Ninja
+PREFIX    ?= /usr/local
+# WERROR=ON makes every compiler warning an error (CI sets it).
+WERROR    ?=
+CTEST_ENV  = QT_QPA_PLATFORM=offscreen
 
-.PHONY: all deps configure build run test test-sanitize install clean
+CONFIGURE = cmake -S . -B $(1) -G "$(GENERATOR)" $(if $(WERROR),-DMORVANE_WERROR=$(WERROR))
+# The system's own directories need root; a prefix of your own does not.
+SUDO = $(if $(filter 0,$(shell id -u)),,$(if $(shell test -w $(PREFIX) && echo y),,sudo))
+
+.PHONY: all deps configure program build run test test-sanitize package install uninstall clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
 
-$(BUILD)/build.ninja: CMakeLists.txt | deps
-	cmake -S . -B $(BUILD) -G Ninja
+# Configured once with the defaults; `make test` and the options given to cmake later
+# stay in the cache.
+$(BUILD)/CMakeCache.txt: | deps
+	$(call CONFIGURE,$(BUILD))
 
-configure: deps $(BUILD)/build.ninja
+configure: deps $(BUILD)/CMakeCache.txt
+
+# The program and its command-line companion, nothing else.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target Morvane morvane-sets
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target Morvane
 	./$(BUILD)/Morvane
 
-test: build
+# Every CTest test, the engine fuzzer's short run included.
+test: deps
+	$(call CONFIGURE,$(BUILD)) -DBUILD_TESTING=ON -DMORVANE_FUZZ=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && $(CTEST_ENV) ctest --output-on-failure -j $(JOBS)
 
 # Every CTest test again, built for Debug with AddressSanitizer (leaks included) and
@@ -33,13 +51,23 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_afte
                LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
 test-sanitize: deps
-	cmake -S . -B $(SANITIZE) -G Ninja --no-warn-unused-cli \
-	      -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON -DMORVANE_FUZZ=OFF
+	$(call CONFIGURE,$(SANITIZE)) --no-warn-unused-cli \
+	      -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON -DBUILD_TESTING=ON -DMORVANE_FUZZ=OFF
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && $(CTEST_ENV) $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
-install: build
-	cmake --install $(BUILD)
+# A Debian package of the program: $(BUILD)/morvane_<version>_<arch>.deb
+package: program
+	cd $(BUILD) && cpack -G DEB
+
+# Into $(PREFIX) (/usr/local unless given); `make uninstall` takes it away again.
+install: program
+	$(SUDO) cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "Nothing installed from $(BUILD)"; exit 1; }
+	$(SUDO) xargs -d '\n' rm -f -- < $(BUILD)/install_manifest.txt
+	rm -f $(BUILD)/install_manifest.txt
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE)

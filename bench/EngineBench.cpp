@@ -29,7 +29,7 @@ struct Inputs {
 const Inputs& inputs()
 {
     static const Inputs in = [] {
-        Inputs in;
+        Inputs made;
         std::mt19937_64 rng(20240611);
         std::vector<std::string> ids;
         ids.reserve(kLines + kLines / 2);
@@ -41,17 +41,17 @@ const Inputs& inputs()
         std::vector<std::string> a(ids.begin(), ids.begin() + kLines), b(ids.begin() + kLines / 2, ids.end());
         std::shuffle(a.begin(), a.end(), rng);
         std::shuffle(b.begin(), b.end(), rng);
-        for (const auto& s : a) in.textA += s + "\n";
-        for (const auto& s : b) in.textB += s + "\n";
-        in.a.appendText(in.textA);
-        in.b.appendText(in.textB);
+        for (const auto& s : a) made.textA += s + "\n";
+        for (const auto& s : b) made.textB += s + "\n";
+        made.a.appendText(made.textA);
+        made.b.appendText(made.textB);
         const char* syllables[] = {"ka", "Mo", "re", "VA", "ne", "Li", "st", "Ü", "é", " "};
         for (std::size_t k = 0; k < kLines / 10; ++k) {
             std::string w;
             for (int n = 2 + rng() % 4; n > 0; --n) w += syllables[rng() % 10];
-            in.words.append(w);
+            made.words.append(w);
         }
-        return in;
+        return made;
     }();
     return in;
 }

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(KnownAnswers, LuhnTest, ::testing::Values(
     LuhnCase{"NineteenNonAsciiCharsAreNotNineteen", std::string(10, '1') + "\xe4\xb8\xad", "6"},
     LuhnCase{"Iccid", "8986011234567890123", "7"},
     LuhnCase{"Iccid2", "8901260222746135768", "3"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct BadCase {
     const char* name;
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(RejectedCharacters, LuhnErrorTest, ::testing::Values(
     BadCase{"MalformedByteIsOneCharacter", "123456789\xff" "123456789", "'\xff' is not a valid integer value"},
     BadCase{"FullwidthDigitIsNotADigit", "123456789\xef\xbc\x91" "123456789", "'\xef\xbc\x91' is not a valid integer value"},
     BadCase{"Nul", "123456789\0"s "123456789", "'\0' is not a valid integer value"s}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(LuhnCheckDigit, ErrorIsAnException)
 {

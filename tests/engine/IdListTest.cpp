@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Breaks, AppendTextTest, ::testing::Values(
     TextCase{"Mixed", "a\rb\r\nc\nd", {"a", "b", "c", "d"}},
     TextCase{"KeepsBlanksAndNul", " x \n\0\n"s, {" x ", "\0"s}},
     TextCase{"FinalCrLfOnly", "\r\n", {""}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(IdList, AppendTextTwiceConcatenates)
 {
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SortTest, ::testing::Values(
     SortCase{"LongDigitLines", {"123456789012345678901234567890123", "1234567890123456789012345678901234", "9"},
              {"123456789012345678901234567890123", "1234567890123456789012345678901234", "9"}},
     SortCase{"Repeats", {"5", "5", "3", "5"}, {"3", "5", "5", "5"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(IdList, SortOfManyDigitLinesMatchesByteOrder)
 {
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RemoveRepeatsTest, ::testing::Values(
     RepeatsCase{"EmptyAtEndGoes", {"1", "", ""}, {"1"}},
     RepeatsCase{"CaseKept", {"A1", "a1"}, {"A1", "a1"}},
     RepeatsCase{"Runs", {"1", "1", "2", "3", "3"}, {"1", "2", "3"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(IdList, SortThenRemoveRepeatsKeepsBothCases)
 {

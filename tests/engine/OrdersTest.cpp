@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ByteOrderTest, ::testing::Values(
     OrderCase{"HighBytesAreUnsigned", "\x7f", "\x80", -1},
     OrderCase{"CaseMatters", "A1", "a1", -1},
     OrderCase{"NulInside", "a\0b"s, "a\0c"s, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(IsDigitLine, DigitsAndEmptyOnly)
 {

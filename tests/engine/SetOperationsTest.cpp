@@ -48,6 +48,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetOperationsTest, ::testing::Values(
     SetCase{"CaseVariantsAreDifferentLines", {"a1", "A1"}, {"a1"}, {"a1"}, {"A1", "a1"}, {"A1"}, {}, {"A1"}},
     SetCase{"DigitsBesideText", {"b", "10", "A", "2"}, {"2", "a", "B"},
             {"2"}, {"10", "2", "A", "a", "B", "b"}, {"10", "A", "b"}, {"a", "B"}, {"10", "A", "a", "B", "b"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
