@@ -1,7 +1,5 @@
 #include "TmainForm.h"
 
-#include <algorithm>
-
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
@@ -10,6 +8,7 @@
 #include <QToolButton>
 
 #include "ErrorDisplay.h"
+#include "FrameFit.h"
 #include "MdiArrangement.h"
 #include "MessageBox.h"
 #include "TfrmId_a.h"
@@ -18,6 +17,7 @@
 namespace {
 
 constexpr QSize kToolButtonSize{91, 67};
+constexpr int kToolBarHeight = 70;
 
 const char* const kAboutText =
     "欢迎使用本软件。它能方便的对ID集合进行并集、交集、补集等处理。交集算法采用了QuickSort排序算法，"
@@ -57,12 +57,17 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent), ActionList1(this)
     auto* indent = new QWidget(ToolBar);
     indent->setFixedSize(8, 1);
     ToolBar->insertWidget(atJiaoji, indent);
+    // Its own layout would make it the buttons' height and the padding: 69.
+    ToolBar->setFixedHeight(kToolBarHeight);
 
     // The four named buttons keep one width whatever their caption; the last one
     // sizes itself to its caption. None of the five shows a tool tip: Qt would
     // otherwise fall back on the caption, which the button already shows.
     for (QAction* action : {atJiaoji, atBingji, atBuji_A_B, atBuji_B_A, atJiaoji_Buji}) {
         QWidget* button = ToolBar->widgetForAction(action);
+        // The captions take the frame's font over. Qt passes no font on to the children
+        // of a widget with a style sheet, so the bar hands its own on by hand.
+        button->setFont(ToolBar->font());
         if (action == atJiaoji_Buji)
             button->setFixedHeight(kToolButtonSize.height());
         else
@@ -93,15 +98,20 @@ void TmainForm::showEvent(QShowEvent* event)
     if (shown_ || event->spontaneous())
         return;
     shown_ = true;
+    // Fitted into the screen before the windows are tiled, so that they are tiled in
+    // the room the frame really has.
+    const QScreen* screen = this->screen();
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    const QMargins decoration(inner.left() - outer.left(), inner.top() - outer.top(),
+                              outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QRect frame = screen ? morvane::fitFrame(size(), decoration, screen->availableGeometry()) : QRect();
+    if (screen)
+        resize(frame.size().shrunkBy(decoration));
     // A failure here leaves the frame showing with whatever windows were made.
     morvane::platform::guarded([this] { FormShow(); });
-
-    if (const QScreen* screen = this->screen()) {
-        const QRect available = screen->availableGeometry();
-        const QSize outer = frameGeometry().size();
-        move(std::max(available.left(), available.left() + (available.width() - outer.width()) / 2),
-             std::max(available.top(), available.top() + (available.height() - outer.height()) / 2));
-    }
+    if (screen)
+        move(frame.topLeft());
 }
 
 void TmainForm::FormShow()
