@@ -1,6 +1,6 @@
 // Engine figures on 1,000,000 random 20-digit ICCIDs (two lists sharing half their
-// lines): taking in text, sort, dedupe, the four set operations, the 20-digit tool;
-// and, for comparison, a sort of text lines that goes through the locale collation.
+// lines): taking in text, sort, dedupe, the four set operations, the 20-digit tool,
+// the audit of a list and of its text; and, for comparison, a sort of text lines that goes through the locale collation.
 // Inputs are copied outside the timed part: an operation gets its lists by value.
 
 #include <benchmark/benchmark.h>
@@ -11,6 +11,7 @@
 
 #include "IccidConversion.h"
 #include "IdList.h"
+#include "ListAudit.h"
 #include "SetOperations.h"
 
 using namespace morvane;
@@ -133,6 +134,18 @@ void BM_CompleteLinesTo20(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 
+void BM_AuditList(benchmark::State& state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(AuditList(inputs().a).distinct);
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+void BM_AuditText(benchmark::State& state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(AuditText(inputs().textA).distinct);
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
 } // namespace
 
 BENCHMARK(BM_AppendText)->Unit(benchmark::kMillisecond);
@@ -144,5 +157,7 @@ BENCHMARK(BM_SetOperation<Unite>)->Name("BM_Unite")->Unit(benchmark::kMillisecon
 BENCHMARK(BM_SetOperation<Subtract>)->Name("BM_Subtract")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetOperation<ComplementIntersection>)->Name("BM_ComplementIntersection")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompleteLinesTo20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AuditList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AuditText)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -13,8 +13,9 @@
 
 namespace morvane {
 
-// The categories a line is counted in. A line is in exactly one of the shape
-// categories (Iccid20 .. NotDigits) and in any number of the others.
+// The categories a line is counted in. A line that is not empty is in exactly one of
+// the shape categories (Iccid20 .. NotDigits) and in any number of the others.
+// Scientific and ZeroTail look at the line without its blank edges.
 enum class AuditCategory {
     Empty,            // the empty line
     Repeated,         // byte for byte the same as an earlier line
@@ -53,6 +54,11 @@ struct ListAudit {
 // The audit of a list.
 ListAudit AuditList(const IdList& list);
 
+// The audit of a text split into lines as IdList::appendText splits it (LF, CR LF or a
+// lone CR; a final line break adds no line), without building the list.
+// Lists over 4 G lines and texts over 4 GB throw std::length_error.
+ListAudit AuditText(std::string_view text);
+
 // The categories of one line, as a bit set over AuditCategory, Repeated left out
 // (it depends on the lines before).
 unsigned LineCategories(std::string_view line) noexcept;
@@ -60,5 +66,9 @@ unsigned LineCategories(std::string_view line) noexcept;
 // The index of the first line at or after `from` in category `c`, npos if none.
 // For Repeated: the first line at or after `from` equal to some earlier line.
 std::size_t FindInCategory(const IdList& list, AuditCategory c, std::size_t from);
+std::size_t FindInCategory(std::string_view text, AuditCategory c, std::size_t from);
+
+// The line without its leading and trailing blanks (space, tab, U+00A0, U+3000).
+std::string_view TrimBlanks(std::string_view line) noexcept;
 
 } // namespace morvane

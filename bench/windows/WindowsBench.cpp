@@ -41,6 +41,7 @@
 #include "EditorLines.h"
 #include "Fonts.h"
 #include "IdList.h"
+#include "ListAudit.h"
 #include "MessageBox.h"
 #include "TfrmId_a.h"
 #include "TfrmId_b.h"
@@ -274,6 +275,18 @@ public:
         const std::size_t aLines = EditorLines(*a.Memo1).count();
         const std::size_t bLines = EditorLines(*b.Memo1).count();
         check(aLines == n_ && bLines == n_, "A or B does not hold the pasted lines");
+
+        {
+            // The audit of A's text, as the status bar takes it: the text is the editor's
+            // to hand over, the walk over it is the figure.
+            const std::string text = textOf(a);
+            const Stopwatch watch;
+            const morvane::ListAudit audit = morvane::AuditText(text);
+            const double wall = watch.wall(), cpu = watch.cpu();
+            figures_.push_back({"audit", wall, "s"});
+            std::fprintf(stderr, "%-11s %7.3f s wall %7.3f s cpu\n", "audit", wall, cpu);
+            check(audit.lines == n_ && audit.distinct == n_, "audit: A's lines miscounted");
+        }
 
         {
             QPointer<TfrmId> result = run(form, intersect);
