@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <QToolButton>
 
+#include "AuditStatus.h"
 #include "ErrorDisplay.h"
 #include "FrameFit.h"
 #include "MdiArrangement.h"
@@ -39,6 +40,7 @@ void showInFront(QMdiSubWindow& window)
 TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent), ActionList1(this)
 {
     setupUi(this);
+    auditStatus_ = new morvane::AuditStatus(*StatusBar1, *mdiArea);
 
     namespace platform = morvane::platform;
     ActionList1.bindWindowCommand(*WindowTileVertical1, *mdiArea, &platform::tileVertically);
@@ -90,6 +92,15 @@ bool TmainForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ToolTip && qobject_cast<QToolButton*>(watched))
         return true;
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TmainForm::event(QEvent* event)
+{
+    // The status bar holds the audit; the actions' hints (English, and described as
+    // hints only) do not take its place while a menu is open.
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
 }
 
 void TmainForm::showEvent(QShowEvent* event)
