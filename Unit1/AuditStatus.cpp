@@ -108,7 +108,7 @@ AuditStatus::AuditStatus(QStatusBar& bar, QMdiArea& area)
 
     quiet_.setSingleShot(true);
     quiet_.setInterval(quietMs);
-    connect(&quiet_, &QTimer::timeout, this, [this] { platform::guarded([this] { show(); }); });
+    connect(&quiet_, &QTimer::timeout, this, [this] { platform::guarded([this] { refresh(); }); });
     connect(&area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) { follow(window); });
 }
 
@@ -148,7 +148,7 @@ void AuditStatus::follow(QMdiSubWindow* window)
     }
     const Watched& watched = watch(*list);
     if (watched.audit && watched.auditedGeneration == watched.generation) {
-        show();
+        refresh();
     } else {
         // Not known yet: no other window's figures meanwhile.
         showNothing();
@@ -196,7 +196,7 @@ QString AuditStatus::warningFor(Origin& origin)
     return *origin.warning;
 }
 
-void AuditStatus::show()
+void AuditStatus::refresh()
 {
     TfrmId* window = active_;
     if (!window) {
@@ -341,7 +341,7 @@ void AuditStatus::trimActive()
         return;
     lines.replaceLines(trimmed);
     // The user asked for it: the bar shows the outcome at once.
-    show();
+    refresh();
 }
 
 } // namespace morvane

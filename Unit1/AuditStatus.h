@@ -51,6 +51,10 @@ public:
     // one step that undo takes back.
     void trimActive();
 
+    // Shows the active window's audit now, auditing its text first if it has changed,
+    // rather than once the text has been still (the quick fix, the benchmark).
+    void refresh();
+
     // What the bar shows now: the summary as one line, and the warning.
     QString summaryShown() const;
     QString warningShown() const;
@@ -79,7 +83,6 @@ private:
     Watched& watch(TfrmId& window);
     const ListAudit& auditOf(TfrmId& window);
     QString warningFor(Origin& origin);
-    void show();
     void showNothing();
     void setItems(const std::vector<SummaryItem>& items, const QString& warning, bool trimmable);
 
