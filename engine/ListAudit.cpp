@@ -1,18 +1,17 @@
 #include "ListAudit.h"
 
+#include "LineSet.h"
+
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <new>
 #include <stdexcept>
-#include <utility>
-
-#include <sys/mman.h>
 
 namespace morvane {
 
 namespace {
+
+using detail::DistinctWalk;
 
 constexpr unsigned bitOf(AuditCategory c) noexcept { return 1u << static_cast<unsigned>(c); }
 
@@ -38,32 +37,69 @@ std::size_t blankAtEnd(std::string_view s) noexcept
     return 0;
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kZeros = '0' * kOnes;   // eight '0' characters
+
+// Eight ASCII digits: each byte's high nibble is 3, and stays 3 when 6 is added.
+bool eightDigits(std::uint64_t x) noexcept
+{
+    constexpr std::uint64_t highs = 0xF0F0F0F0F0F0F0F0ull;
+    return (x & highs) == (kZeros & highs) && ((x + 6 * kOnes) & highs) == (kZeros & highs);
+}
+
+// The Luhn check digit of 24 ASCII digits held little-endian in three words, of which
+// the last five are '0' (they add nothing): the sum is twice the digits at even places,
+// less 9 for each of them over 4, plus the digits at odd places.
+char checkDigitOf19(std::uint64_t w0, std::uint64_t w1, std::uint64_t w2) noexcept
+{
+    constexpr std::uint64_t evens = 0x00FF00FF00FF00FFull;
+    auto byteSum = [](std::uint64_t x) { return static_cast<unsigned>((x * kOnes) >> 56); };
+    unsigned twice = 0, over4 = 0, odd = 0;
+    for (std::uint64_t w : {w0, w1, w2}) {
+        const std::uint64_t d = w - kZeros;   // each byte 0-9, no borrows
+        twice += byteSum(d & evens);
+        odd += byteSum(d & ~evens);
+        over4 += byteSum(((d + 0x7B * kOnes) >> 7) & kOnes & evens);   // d + 123 >= 128: d >= 5
+    }
+    const unsigned sum = 2 * twice - 9 * over4 + odd;
+    return static_cast<char>('0' + 9 * sum % 10);
+}
+
 bool allDigits(std::string_view s) noexcept
 {
-    constexpr std::uint64_t highs = 0xF0F0F0F0F0F0F0F0ull, threes = 0x3030303030303030ull,
-                            sixes = 0x0606060606060606ull;
     std::size_t i = 0;
     for (; i + 8 <= s.size(); i += 8) {
-        // Every byte 0x30-0x39: its high nibble is 3, and stays 3 when 6 is added.
         std::uint64_t x;
         std::memcpy(&x, s.data() + i, 8);
-        if ((x & highs) != threes || ((x + sixes) & highs) != threes) return false;
+        if (!eightDigits(x)) return false;
     }
     for (; i < s.size(); ++i)
         if (!isDigit(s[i])) return false;
     return true;
 }
 
-// The Luhn check digit of 19 ASCII digits.
-char checkDigitOf19(const char* p) noexcept
+// The categories of a line of 19 or 20 bytes that are all digits, else 0: the shape
+// of nearly every line of an ICCID list, read a word at a time.
+unsigned iccidCategories(std::string_view line) noexcept
 {
-    static constexpr unsigned doubled[10] = {0, 2, 4, 6, 8, 1, 3, 5, 7, 9};
-    unsigned sum = 0;
-    for (int i = 0; i < 19; ++i) {
-        const unsigned d = static_cast<unsigned>(p[i] - '0');
-        sum += i % 2 == 0 ? doubled[d] : d;
+    // The last 3 or 4 bytes come from a load of the last eight, shifted down and topped
+    // up with '0': loads of a fixed size, no store to forward.
+    const std::size_t tail = line.size() - 16;
+    std::uint64_t w0, w1, last;
+    std::memcpy(&w0, line.data(), 8);
+    std::memcpy(&w1, line.data() + 8, 8);
+    std::memcpy(&last, line.data() + line.size() - 8, 8);
+    const std::uint64_t w2 = last >> (8 * (8 - tail)) | kZeros << (8 * tail);
+    if (!eightDigits(w0) || !eightDigits(w1) || !eightDigits(w2)) return 0;
+    unsigned cats;
+    if (line.size() == 19) {
+        cats = bitOf(AuditCategory::Digits19);
+    } else {
+        const std::uint64_t payload = (w2 & 0xFFFFFF) | (kZeros & ~std::uint64_t{0xFFFFFF});
+        cats = bitOf(checkDigitOf19(w0, w1, payload) == line[19] ? AuditCategory::Iccid20 : AuditCategory::Iccid20BadCheck);
     }
-    return static_cast<char>('0' + 9 * sum % 10);
+    if (w1 >> 56 == '0' && w2 == kZeros) cats |= bitOf(AuditCategory::ZeroTail);   // all 0 from the 16th on
+    return cats;
 }
 
 // Digits, optionally a point or comma and more digits, E or e, an optional sign, digits.
@@ -95,186 +131,6 @@ bool hasZeroTail(std::string_view digits) noexcept
         if (digits[i] != '0') return false;
     return true;
 }
-
-// --- distinct lines ---------------------------------------------------------------
-
-__extension__ typedef unsigned __int128 U128;
-
-inline std::uint64_t mix(std::uint64_t a, std::uint64_t b) noexcept
-{
-    const U128 r = static_cast<U128>(a) * b;
-    return static_cast<std::uint64_t>(r) ^ static_cast<std::uint64_t>(r >> 64);
-}
-
-std::uint64_t hashOf(std::string_view s) noexcept
-{
-    constexpr std::uint64_t k0 = 0xa0761d6478bd642full, k1 = 0xe7037ed1a0b428dbull,
-                            k2 = 0x8ebc6af09c88c6e3ull;
-    const char* p = s.data();
-    std::size_t n = s.size();
-    std::uint64_t h = k0 ^ n;
-    while (n >= 16) {
-        std::uint64_t a, b;
-        std::memcpy(&a, p, 8);
-        std::memcpy(&b, p + 8, 8);
-        h = mix(a ^ k1, b ^ h);
-        p += 16;
-        n -= 16;
-    }
-    std::uint64_t a = 0, b = 0;
-    if (n > 8) {
-        std::memcpy(&a, p, 8);
-        std::memcpy(&b, p + 8, n - 8);
-    } else {
-        std::memcpy(&a, p, n);
-    }
-    return mix(mix(a ^ k1, b ^ h ^ k2), k1 ^ s.size());
-}
-
-// Zeroed slots of a hash table. A large table sits on huge pages where the system
-// offers them: each probe lands on a random page, and with small pages most of them
-// would miss the TLB as well as the cache.
-class Slots {
-public:
-    static Slots zeroed(std::size_t count)
-    {
-        constexpr std::size_t huge = std::size_t{2} << 20;
-        Slots s;
-        const std::size_t bytes = count * sizeof(std::uint64_t);
-        if (bytes >= huge) {
-            s.p_ = static_cast<std::uint64_t*>(std::aligned_alloc(huge, (bytes + huge - 1) / huge * huge));
-            if (!s.p_) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-            ::madvise(s.p_, bytes, MADV_HUGEPAGE);
-#endif
-            std::memset(s.p_, 0, bytes);
-        } else {
-            s.p_ = static_cast<std::uint64_t*>(std::calloc(count, sizeof(std::uint64_t)));
-            if (!s.p_) throw std::bad_alloc();
-        }
-        return s;
-    }
-    Slots() = default;
-    Slots(Slots&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-    Slots& operator=(Slots&& o) noexcept
-    {
-        std::swap(p_, o.p_);
-        return *this;
-    }
-    ~Slots() { std::free(p_); }
-    std::uint64_t& operator[](std::size_t i) noexcept { return p_[i]; }
-    const std::uint64_t& operator[](std::size_t i) const noexcept { return p_[i]; }
-
-private:
-    std::uint64_t* p_ = nullptr;
-};
-
-// A set of lines by open addressing: each slot holds the top 32 bits of a line's hash
-// and a 32-bit reference from which `Resolve` gives the line back. 8 bytes a slot,
-// at most two thirds full.
-template <class Resolve>
-class LineSet {
-public:
-    LineSet(std::size_t lines, Resolve resolve) : resolve_(resolve)
-    {
-        std::size_t size = 16;
-        while (size < lines + lines / 2) size *= 2;
-        allocate(size);
-    }
-
-    void prefetch(std::uint64_t hash) const noexcept { __builtin_prefetch(&slots_[hash & mask_]); }
-
-    // Adds the line; false if an equal line was there already.
-    bool insert(std::uint64_t hash, std::string_view line, std::uint32_t ref)
-    {
-        const std::uint64_t tag = hash >> 32;
-        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
-            const std::uint64_t slot = slots_[at];
-            if (slot == 0) {
-                slots_[at] = tag << 32 | (std::uint64_t{ref} + 1);
-                if (++used_ > limit_) grow();
-                return true;
-            }
-            if (slot >> 32 == tag && resolve_(static_cast<std::uint32_t>(slot) - 1) == line) return false;
-        }
-    }
-
-private:
-    void allocate(std::size_t size)
-    {
-        slots_ = Slots::zeroed(size);
-        mask_ = size - 1;
-        limit_ = size / 3 * 2;
-    }
-
-    // Twice the room; the hashes are not kept, so each line is hashed again.
-    void grow()
-    {
-        const std::size_t oldSize = mask_ + 1;
-        Slots old = std::move(slots_);
-        allocate(oldSize * 2);
-        for (std::size_t k = 0; k < oldSize; ++k) {
-            const std::uint64_t slot = old[k];
-            if (slot == 0) continue;
-            std::size_t at = hashOf(resolve_(static_cast<std::uint32_t>(slot) - 1)) & mask_;
-            while (slots_[at] != 0) at = (at + 1) & mask_;
-            slots_[at] = slot;
-        }
-    }
-
-    Resolve resolve_;
-    std::size_t mask_ = 0, used_ = 0, limit_ = 0;
-    Slots slots_;
-};
-
-// Feeds lines to a LineSet a few lines behind their hashing, so that the slots of the
-// lines ahead are being fetched while one is inserted (a table of a million lines
-// does not fit in a cache). `onLine(index, isNew)` returns false to stop the walk.
-template <class Resolve>
-class DistinctWalk {
-public:
-    DistinctWalk(std::size_t lines, Resolve resolve) : set_(lines, resolve) {}
-
-    template <class OnLine>
-    bool add(std::string_view line, std::uint32_t ref, std::size_t index, OnLine& onLine)
-    {
-        bool go = true;
-        if (pending_ == kAhead) go = drainOne(onLine);
-        const std::uint64_t h = hashOf(line);
-        set_.prefetch(h);
-        ring_[(head_ + pending_) % kAhead] = {line, h, index, ref};
-        ++pending_;
-        return go;
-    }
-
-    template <class OnLine>
-    void finish(OnLine& onLine)
-    {
-        while (pending_ && drainOne(onLine)) {}
-    }
-
-private:
-    static constexpr std::size_t kAhead = 16;
-    struct Pending {
-        std::string_view line;
-        std::uint64_t hash;
-        std::size_t index;
-        std::uint32_t ref;
-    };
-
-    template <class OnLine>
-    bool drainOne(OnLine& onLine)
-    {
-        const Pending& p = ring_[head_];
-        head_ = (head_ + 1) % kAhead;
-        --pending_;
-        return onLine(p.index, set_.insert(p.hash, p.line, p.ref));
-    }
-
-    LineSet<Resolve> set_;
-    Pending ring_[kAhead];
-    std::size_t head_ = 0, pending_ = 0;
-};
 
 // --- walking a list or a text -------------------------------------------------------
 
@@ -423,18 +279,12 @@ std::size_t find(const Lines& lines, AuditCategory c, std::size_t from)
 unsigned LineCategories(std::string_view line) noexcept
 {
     if (line.empty()) return bitOf(AuditCategory::Empty);
-    unsigned cats = 0;
-    if (allDigits(line)) {
-        if (line.size() == 20)
-            cats |= bitOf(checkDigitOf19(line.data()) == line[19] ? AuditCategory::Iccid20 : AuditCategory::Iccid20BadCheck);
-        else if (line.size() == 19)
-            cats |= bitOf(AuditCategory::Digits19);
-        else
-            cats |= bitOf(AuditCategory::OtherDigits);
-        if (hasZeroTail(line)) cats |= bitOf(AuditCategory::ZeroTail);
-        return cats;
+    if (line.size() == 19 || line.size() == 20) {
+        if (const unsigned cats = iccidCategories(line)) return cats;
+    } else if (allDigits(line)) {
+        return bitOf(AuditCategory::OtherDigits) | (hasZeroTail(line) ? bitOf(AuditCategory::ZeroTail) : 0);
     }
-    cats |= bitOf(AuditCategory::NotDigits);
+    unsigned cats = bitOf(AuditCategory::NotDigits);
     if (blankAtStart(line) || blankAtEnd(line)) cats |= bitOf(AuditCategory::BlankEdged);
     const std::string_view core = TrimBlanks(line);
     if (isScientific(core)) cats |= bitOf(AuditCategory::Scientific);

@@ -54,6 +54,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, LineCategoryTest, ::testing::Values(
     CategoryCase{"OneDigit", "7", Bits({C::OtherDigits})},
     CategoryCase{"Header", "ICCID", Bits({C::NotDigits})},
     CategoryCase{"FPadded", kIccid.substr(0, 19) + "F", Bits({C::NotDigits})},
+    CategoryCase{"NineteenLetterLast", kIccid.substr(0, 18) + "x", Bits({C::NotDigits})},
+    CategoryCase{"TwentyLetterFirst", "x" + kIccid.substr(1), Bits({C::NotDigits})},
+    CategoryCase{"TwentyColonInside", kIccid.substr(0, 9) + ":" + kIccid.substr(10), Bits({C::NotDigits})},
     CategoryCase{"FullWidthDigits", "\xEF\xBC\x98\xEF\xBC\x99", Bits({C::NotDigits})},
     CategoryCase{"NonAscii", "号码", Bits({C::NotDigits})},
     CategoryCase{"LeadingSpace", " " + kIccid, Bits({C::NotDigits, C::BlankEdged})},
@@ -85,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, LineCategoryTest, ::testing::Values(
     CategoryCase{"Fifteen", "898601123456789", Bits({C::OtherDigits})},
     CategoryCase{"ZeroTail21TooLong", "898601123456789000000", Bits({C::OtherDigits})},
     CategoryCase{"SixteenthNotZero", "8986011234567891", Bits({C::OtherDigits})},
+    CategoryCase{"SixteenthNotZeroOfTwenty", "89860112345678910000", Bits({C::Iccid20BadCheck})},
     CategoryCase{"TwentiethNotZero", "89860112345678900001", Bits({C::Iccid20BadCheck})},
     CategoryCase{"ZeroTailBlankEdged", "\t8986011234567890000", Bits({C::NotDigits, C::BlankEdged, C::ZeroTail})}),
     CaseName);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end runs of morvane-sets: files, "-" for standard input, CR LF and CR input,
-# a missing file, usage errors and a line complete20 rejects.
+# a missing file, usage errors and a line complete20 rejects; audit, --trim and
+# --distinct against a model; a failing input or output that must end the run.
 # Usage: morvane-sets-e2e.sh PATH/TO/morvane-sets
 set -u
 bin=${1:?path to morvane-sets}
@@ -54,6 +55,122 @@ check "no arguments" 2 '' '^Usage: morvane-sets' -- "$bin"
 check "unknown operation" 2 '' '^Usage: morvane-sets' -- "$bin" xor "$dir/a" "$dir/b"
 check "missing operand" 2 '' '^Usage: morvane-sets' -- "$bin" intersect "$dir/a"
 check "extra operand" 2 '' '^Usage: morvane-sets' -- "$bin" dedupe "$dir/a" "$dir/b"
+check "stdin twice" 2 '' 'standard input ("-") can be read only once' -- "$bin" intersect - -
+check "stdin twice, audit" 2 '' 'can be read only once' -- "$bin" audit "$dir/a" - -
+check "distinct on a line tool" 2 '' '^Usage: morvane-sets' -- "$bin" --distinct dedupe "$dir/a"
+check "json without audit" 2 '' '^Usage: morvane-sets' -- "$bin" --json intersect "$dir/a" "$dir/b"
+check "unknown option" 2 '' "unknown option '--trimm'" -- "$bin" --trimm intersect "$dir/a" "$dir/b"
+check "option after --" 2 '' "$dir/--trim: No such file" -- "$bin" dedupe -- "$dir/--trim"
+
+# A failing input ends the run at once, even while the other waits on a FIFO nobody writes.
+mkfifo "$dir/fifo"
+check "missing A, B a FIFO" 2 '' "/nonexistent: No such file" -- timeout 10 "$bin" intersect /nonexistent "$dir/fifo"
+check "A a FIFO, missing B" 2 '' "/nonexistent: No such file" -- timeout 10 "$bin" a-minus-b "$dir/fifo" /nonexistent
+check "A a directory, B a FIFO" 2 '' "$dir: Is a directory" -- timeout 10 "$bin" union "$dir" "$dir/fifo"
+check "A from a FIFO" 0 '2\n' '' -- bash -c "printf '2\n9\n' >\"\$2\" & \"\$0\" intersect \"\$2\" \"\$1\"" "$bin" "$dir/a" "$dir/fifo"
+
+# Every write is checked.
+for args in "--help" "audit $dir/a" "intersect $dir/a $dir/b"; do
+    check "$args to a full disk" 2 '' 'standard output: No space left on device' -- \
+        bash -c "\"\$0\" $args >/dev/full" "$bin"
+done
+
+# audit: one exact table and JSON on a small file, then counts against a model.
+printf 'ICCID\r\n89860112345678901237\r\n89860112345678901237 \r\n89860112345678901237\r\n\r\n89860112345678901230\r\n8986011234567890123\r\n8.98601E+18\r\n123\r\n8986011234567890000\r\n' >"$dir/export.csv"
+check "audit table" 0 "$dir/export.csv
+  lines                         10
+  distinct                       9
+  repeated                       1  first at line 4
+  empty                          1  first at line 5
+  leading/trailing blank         1  first at line 3
+  ICCID, 20 digits               2
+  20 digits, wrong check digit   1  first at line 6
+  19 digits                      2  first at line 7
+  other digits                   1  first at line 9  (3 digits: 1)
+  not digits                     3  first at line 1
+  scientific notation            1  first at line 8
+  zeros after 15th digit         1  first at line 10\n" '' -- "$bin" audit "$dir/export.csv"
+check "audit json" 0 '{"files": [
+  {"file": "-", "lines": 3, "distinct": 2,
+   "repeated": {"count": 1, "first_line": 3},
+   "empty": {"count": 0, "first_line": null},
+   "blank_edged": {"count": 1, "first_line": 2},
+   "iccid20": {"count": 0, "first_line": null},
+   "iccid20_bad_check": {"count": 0, "first_line": null},
+   "digits19": {"count": 0, "first_line": null},
+   "other_digits": {"count": 2, "first_line": 1},
+   "not_digits": {"count": 1, "first_line": 2},
+   "scientific": {"count": 0, "first_line": null},
+   "zero_tail": {"count": 0, "first_line": null},
+   "other_digit_lengths": {"1": 2}}
+]}\n' '' -- bash -c "printf '1\n1\t\n1\n' | \"\$0\" audit --json -" "$bin"
+check "audit --trim" 0 '' '' -- bash -c "printf '1\n1\t\n' | \"\$0\" audit --trim --json - | grep -q '\"lines\": 2, \"distinct\": 1,' || echo wrong" "$bin"
+check "audit, unreadable file" 2 '' "$dir/nope: No such file" -- \
+    bash -c "\"\$0\" audit --json \"\$1\" \"\$2\" >\"\$3\"; status=\$?
+             grep -q '{\"file\": \"[^\"]*/nope\", \"error\": \"could not be read\"}' \"\$3\" && grep -q '\"lines\": 5' \"\$3\" || echo wrong
+             exit \$status" "$bin" "$dir/nope" "$dir/a" "$dir/report"
+odd=$dir/$'q"uo\\te\nnew\xff'
+cp "$dir/a" "$odd"
+if "$bin" audit --json "$odd" | python3 -c 'import json, sys; f = json.load(sys.stdin)["files"][0]; sys.exit(not f["file"].endswith("/q\"uo\\te\nnew\ufffd") or f["lines"] != 5)' 2>"$dir/err"; then
+    echo "ok   audit json, odd file name"
+elif ! command -v python3 >/dev/null; then
+    echo "skip audit json, odd file name: no python3"
+else
+    echo "FAIL audit json, odd file name: $(cat "$dir/err")"
+    failures=$((failures + 1))
+fi
+
+# --trim and --distinct against a multiset model: random lists of a few values with
+# blank edges (space, tab, U+00A0, U+3000), each operation with and without them.
+export LC_ALL=C.UTF-8
+RANDOM=20261216   # the same lists on every run
+blanks=('' '' ' ' $'\t' $'\xc2\xa0' $'\xe3\x80\x80')
+values=(1 12 8986 x 1x)
+for list in ma mb; do
+    for ((k = 0; k < 300; k++)); do
+        printf '%s%s%s\n' "${blanks[RANDOM % 6]}" "${values[RANDOM % 5]}" "${blanks[RANDOM % 6]}"
+    done >"$dir/$list"
+done
+model() {   # model OP TRIM DISTINCT: the expected result, one line a copy, unsorted
+    local op=$1 trim=$2 distinct=$3 f
+    for f in ma mb; do
+        if ((trim)); then
+            LC_ALL=C sed -E $'s/^( |\t|\xc2\xa0|\xe3\x80\x80)+//; s/( |\t|\xc2\xa0|\xe3\x80\x80)+$//' "$dir/$f"
+        else
+            cat "$dir/$f"
+        fi | if ((distinct)); then LC_ALL=C awk '!seen[$0]++'; else cat; fi >"$dir/$f.in"
+    done
+    LC_ALL=C awk -v op="$op" 'FILENAME == ARGV[1] { a[$0]++; all[$0]; next } { b[$0]++; all[$0] }
+        END { for (x in all) { na = a[x] + 0; nb = b[x] + 0
+                n = op == "intersect" ? (na < nb ? na : nb) : op == "union" ? 1 : \
+                    op == "a-minus-b" ? (na > nb ? na - nb : 0) : op == "b-minus-a" ? (nb > na ? nb - na : 0) : na != nb
+                for (k = 0; k < n; k++) print x } }' "$dir/ma.in" "$dir/mb.in"
+}
+for op in intersect union a-minus-b b-minus-a complement; do
+    for opts in "0 0" "1 0" "0 1" "1 1"; do
+        read -r trim distinct <<<"$opts"
+        flags=()
+        ((trim)) && flags+=(--trim)
+        ((distinct)) && flags+=(--distinct)
+        if "$bin" "$op" "${flags[@]}" "$dir/ma" "$dir/mb" >"$dir/got" &&
+            cmp -s <(LC_ALL=C sort "$dir/got") <(model "$op" "$trim" "$distinct" | LC_ALL=C sort); then
+            echo "ok   $op ${flags[*]} against the model"
+        else
+            echo "FAIL $op ${flags[*]} against the model"
+            failures=$((failures + 1))
+        fi
+    done
+done
+want_lines=$(wc -l <"$dir/ma")
+want_distinct=$(LC_ALL=C sort -u "$dir/ma" | wc -l)
+want_edged=$(LC_ALL=C grep -c -E $'^( |\t|\xc2\xa0|\xe3\x80\x80)|( |\t|\xc2\xa0|\xe3\x80\x80)$' "$dir/ma")
+want_trimmed=$(LC_ALL=C sed -E $'s/^( |\t|\xc2\xa0|\xe3\x80\x80)+//; s/( |\t|\xc2\xa0|\xe3\x80\x80)+$//' "$dir/ma" | LC_ALL=C sort -u | wc -l)
+check "audit against the model" 0 \
+    "\"lines\": $want_lines, \"distinct\": $want_distinct,\n\"blank_edged\": {\"count\": $want_edged,\n" '' -- \
+    bash -c "\"\$0\" audit --json \"\$1\" | grep -o -e '\"lines\": [0-9]*, \"distinct\": [0-9]*,' -e '\"blank_edged\": {\"count\": [0-9]*,'" "$bin" "$dir/ma"
+check "audit --trim against the model" 0 "\"distinct\": $want_trimmed,\n" '' -- \
+    bash -c "\"\$0\" audit --trim --json \"\$1\" | grep -o '\"distinct\": [0-9]*,'" "$bin" "$dir/ma"
+
 "$bin" --help >"$dir/help" 2>"$dir/err"
 if [[ $? == 0 && ! -s $dir/err ]] && grep -q '^Usage: morvane-sets' "$dir/help"; then
     echo "ok   --help"

@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -15,39 +17,38 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AuditReport.h"
 #include "Exception.h"
 #include "IccidConversion.h"
 #include "IdList.h"
+#include "Options.h"
+#include "Output.h"
 #include "SetOperations.h"
 
 using namespace morvane;
+using namespace morvane::cli;
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: morvane-sets intersect|union|a-minus-b|b-minus-a|complement FILE_A FILE_B\n"
-    "       morvane-sets dedupe|cut19|complete20 FILE\n"
-    "\n"
-    "Set operations on lists of lines (multisets), and the ICCID line tools.\n"
-    "  intersect    lines in both lists, min(a, b) copies of each\n"
-    "  union        every line of either list, once\n"
-    "  a-minus-b    lines of A that B does not match, max(a - b, 0) copies of each\n"
-    "  b-minus-a    lines of B that A does not match, max(b - a, 0) copies of each\n"
-    "  complement   every line that does not occur equally often in both lists, once\n"
-    "  dedupe       sort, then remove repeated lines\n"
-    "  cut19        cut every line to its first 19 characters\n"
-    "  complete20   cut every non-empty line to 19 characters and append its Luhn check digit\n"
-    "\n"
-    "A FILE of \"-\" is standard input. Lines end in LF, CR LF or CR; a final line break\n"
-    "adds no line. Results go to standard output, each line followed by LF; the set\n"
-    "operations and dedupe give them in ascending order: the locale's collation\n"
-    "(LC_ALL, LC_COLLATE, LANG), case ignored, ties broken by bytes.\n"
-    "Exit status: 0 done, 1 a line complete20 cannot convert, 2 usage or input error.\n";
-
-int usageError()
+int usageError(const std::string& reason)
 {
-    std::fputs(kUsage, stderr);
+    std::fprintf(stderr, "morvane-sets: %s\n", reason.c_str());
+    std::fwrite(UsageText().data(), 1, UsageText().size(), stderr);
+    std::fputs("Try 'morvane-sets --help' for more.\n", stderr);
     return 2;
+}
+
+void reportError(const std::exception& e)
+{
+    std::fprintf(stderr, "morvane-sets: %s\n", e.what());
+}
+
+// Ends the run after an input error was reported, at once: the other input's reader
+// may be waiting on a pipe or FIFO that is never written.
+[[noreturn]] void stopOnInputError()
+{
+    std::fflush(stderr);
+    std::_Exit(2);
 }
 
 // Reads a whole file, or standard input for "-". On failure, says why on stderr.
@@ -153,43 +154,40 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_ARENA_MAX, 1);
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (argc < 2) return usageError();
-    const std::string_view op = argv[1];
-    const bool binary = op == "intersect" || op == "union" || op == "a-minus-b" || op == "b-minus-a" || op == "complement";
-    const bool unary = op == "dedupe" || op == "cut19" || op == "complete20";
-    if ((!binary && !unary) || argc != (binary ? 4 : 3)) return usageError();
+    std::string reason;
+    const std::optional<Options> options = ParseOptions(argc, argv, reason);
+    if (!options) return usageError(reason);
+    if (options->help) return WriteStdout(HelpText()) ? 0 : 2;
+    const std::string_view op = OperationName(options->operation);
+    const bool binary = IsSetOperation(options->operation);
+    const char* const fileA = options->files[0].c_str();
 
     try {
+        if (options->operation == Operation::Audit) return RunAudit(*options, readAll);
         IdList a, b, result;
-        if (binary && std::strcmp(argv[2], "-") != 0 && std::strcmp(argv[3], "-") != 0) {
-            // Two files: B is read on a second thread while A is read on this one.
-            bool okB = false;
-            std::exception_ptr errorB;
+        if (binary) {
+            // B is read on a second thread while A is read on this one. The first input
+            // that fails ends the run.
             std::thread readerB([&] {
                 try {
-                    okB = readList(argv[3], b);
-                } catch (...) {
-                    errorB = std::current_exception();
+                    if (!readList(options->files[1].c_str(), b)) stopOnInputError();
+                } catch (const std::exception& e) {
+                    reportError(e);
+                    stopOnInputError();
                 }
             });
-            bool okA = false;
             try {
-                okA = readList(argv[2], a);
-            } catch (...) {
-                readerB.join();
-                throw;
+                if (!readList(fileA, a)) stopOnInputError();
+            } catch (const std::exception& e) {
+                reportError(e);
+                stopOnInputError();
             }
             readerB.join();
-            if (errorB) std::rethrow_exception(errorB);
-            if (!okA || !okB) return 2;
+            ApplyInputOptions(*options, b);
         } else {
-            if (!readList(argv[2], a)) return 2;
-            if (binary && !readList(argv[3], b)) return 2;
+            if (!readList(fileA, a)) return 2;
         }
+        ApplyInputOptions(*options, a);
 
         if (op == "intersect") {
             result = Intersect(std::move(a), std::move(b));
@@ -224,7 +222,7 @@ int main(int argc, char** argv)
         }
         return writeList(result);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "morvane-sets: %s\n", e.what());
+        reportError(e);
         return 2;
     }
 }

@@ -1,0 +1,38 @@
+#include "LineFilters.h"
+
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+#include "LineSet.h"
+#include "ListAudit.h"
+
+namespace morvane {
+
+IdList TrimmedLines(const IdList& list)
+{
+    IdList out;
+    out.reserve(list.count(), list.bufferBytes());
+    for (std::size_t i = 0, n = list.count(); i < n; ++i) out.append(TrimBlanks(list.line(i)));
+    return out;
+}
+
+IdList FirstOfEachLine(const IdList& list)
+{
+    if (list.count() >= std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("list too long to find its distinct lines");
+    IdList out;
+    out.reserve(list.count(), list.bufferBytes());
+    auto resolve = [&list](std::uint32_t ref) { return list.line(ref); };
+    detail::DistinctWalk walk(list.count(), resolve);
+    auto onLine = [&](std::size_t index, bool isNew) {
+        if (isNew) out.append(list.line(index));
+        return true;
+    };
+    for (std::size_t i = 0, n = list.count(); i < n; ++i)
+        walk.add(list.line(i), static_cast<std::uint32_t>(i), i, onLine);
+    walk.finish(onLine);
+    return out;
+}
+
+} // namespace morvane

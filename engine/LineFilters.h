@@ -1,0 +1,17 @@
+#pragma once
+// Opt-in clean-ups of a whole list, for the command line: nothing in the windows'
+// operations uses them, so lines still compare exactly as they stand there.
+
+#include "IdList.h"
+
+namespace morvane {
+
+// Every line without its leading and trailing blanks (space, tab, U+00A0, U+3000),
+// in order.
+IdList TrimmedLines(const IdList& list);
+
+// Each distinct line once, at the place where it first occurs; lines are distinct
+// when their bytes differ.
+IdList FirstOfEachLine(const IdList& list);
+
+} // namespace morvane

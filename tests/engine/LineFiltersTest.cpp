@@ -1,0 +1,47 @@
+// The opt-in clean-ups of the command line: blank edges trimmed, each line once.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+
+#include "IdList.h"
+#include "LineFilters.h"
+#include "TestSupport.h"
+
+using namespace morvane;
+using namespace morvane::test;
+
+namespace {
+
+TEST(LineFiltersTest, TrimmedLinesKeepsEveryLineInPlace)
+{
+    const IdList list = ListOf({" 1", "2\t", "\xC2\xA0" "3\xE3\x80\x80", "", " ", "4 5", "\xA0" "6"});
+    EXPECT_EQ(LinesOf(TrimmedLines(list)), (Lines{"1", "2", "3", "", "", "4 5", "\xA0" "6"}));
+}
+
+TEST(LineFiltersTest, FirstOfEachLineMatchesAModel)
+{
+    std::mt19937_64 rng(5);
+    for (int round = 0; round < 50; ++round) {
+        Lines lines, expected;
+        std::set<std::string> seen;
+        for (int n = static_cast<int>(rng() % (round < 25 ? 20 : 5000)); n > 0; --n) {
+            std::string s = rng() % 8 ? std::to_string(rng() % 300) : std::string();
+            if (rng() % 5 == 0) s += ' ';
+            lines.push_back(s);
+            if (seen.insert(s).second) expected.push_back(s);
+        }
+        ASSERT_EQ(LinesOf(FirstOfEachLine(ListOf(lines))), expected);
+    }
+}
+
+// Unlike RemoveRepeats, a list of empty lines keeps one.
+TEST(LineFiltersTest, FirstOfEachLineKeepsOneEmptyLine)
+{
+    EXPECT_EQ(LinesOf(FirstOfEachLine(ListOf({"", "", ""}))), (Lines{""}));
+    EXPECT_EQ(FirstOfEachLine(IdList{}).count(), 0u);
+}
+
+} // namespace

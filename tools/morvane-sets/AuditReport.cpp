@@ -1,0 +1,188 @@
+#include "AuditReport.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "IdList.h"
+#include "LineFilters.h"
+#include "Output.h"
+
+namespace morvane::cli {
+
+namespace {
+
+struct Row {
+    AuditCategory category;
+    const char* label;   // the table's
+    const char* key;     // the JSON's
+    bool trouble;        // may keep lines from matching: the table shows where the first is
+};
+
+constexpr Row kRows[] = {
+    {AuditCategory::Repeated, "repeated", "repeated", true},
+    {AuditCategory::Empty, "empty", "empty", true},
+    {AuditCategory::BlankEdged, "leading/trailing blank", "blank_edged", true},
+    {AuditCategory::Iccid20, "ICCID, 20 digits", "iccid20", false},
+    {AuditCategory::Iccid20BadCheck, "20 digits, wrong check digit", "iccid20_bad_check", true},
+    {AuditCategory::Digits19, "19 digits", "digits19", true},
+    {AuditCategory::OtherDigits, "other digits", "other_digits", true},
+    {AuditCategory::NotDigits, "not digits", "not_digits", true},
+    {AuditCategory::Scientific, "scientific notation", "scientific", true},
+    {AuditCategory::ZeroTail, "zeros after 15th digit", "zero_tail", true},
+};
+
+std::string lengthsText(const ListAudit& a)
+{
+    std::string s;
+    for (const auto& [length, count] : a.otherDigitLengths) {
+        s += s.empty() ? "(" : ", ";
+        s += std::to_string(length) + " digits: " + std::to_string(count);
+    }
+    return s.empty() ? s : s + ")";
+}
+
+void pad(std::string& out, std::size_t width, std::size_t used)
+{
+    if (used < width) out.append(width - used, ' ');
+}
+
+// Length of a well-formed UTF-8 character at s[i], 0 if none starts there.
+std::size_t utf8Length(std::string_view s, std::size_t i)
+{
+    const auto b = [&](std::size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
+    const auto cont = [&](std::size_t k, unsigned lo = 0x80, unsigned hi = 0xBF) { return b(k) >= lo && b(k) <= hi; };
+    const unsigned c = b(0);
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) return cont(1, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF) && cont(2) ? 3 : 0;
+    if (c >= 0xF0 && c <= 0xF4) return cont(1, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF) && cont(2) && cont(3) ? 4 : 0;
+    return 0;
+}
+
+// A JSON string; a byte that is not part of UTF-8 becomes U+FFFD (a file name is bytes).
+std::string jsonString(std::string_view s)
+{
+    std::string out = "\"";
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = utf8Length(s, i);
+        if (n == 0) {
+            out += "\\ufffd";
+            ++i;
+            continue;
+        }
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", c);
+            out += esc;
+        } else {
+            out.append(s.substr(i, n));
+        }
+        i += n;
+    }
+    return out + '"';
+}
+
+std::string lineNumber(std::size_t index)
+{
+    return index == ListAudit::npos ? "null" : std::to_string(index + 1);
+}
+
+} // namespace
+
+std::string AuditTable(const std::vector<FileAudit>& files)
+{
+    std::size_t labelWidth = std::string_view("distinct").size(), countWidth = 1;
+    for (const Row& r : kRows) labelWidth = std::max(labelWidth, std::string_view(r.label).size());
+    for (const FileAudit& f : files)
+        if (f.audit) countWidth = std::max(countWidth, std::to_string(f.audit->lines).size());
+
+    std::string out;
+    auto row = [&](std::string_view label, std::size_t count, std::size_t first, const std::string& note) {
+        out += "  ";
+        out += label;
+        pad(out, labelWidth + 2, label.size());
+        const std::string number = std::to_string(count);
+        pad(out, countWidth, number.size());
+        out += number;
+        if (first != ListAudit::npos) out += "  first at line " + std::to_string(first + 1);
+        if (!note.empty()) out += "  " + note;
+        out += '\n';
+    };
+    bool firstBlock = true;
+    for (const FileAudit& f : files) {
+        if (!f.audit) continue;
+        if (!firstBlock) out += '\n';
+        firstBlock = false;
+        out += f.name == "-" ? "standard input" : f.name;
+        out += '\n';
+        const ListAudit& a = *f.audit;
+        row("lines", a.lines, ListAudit::npos, {});
+        row("distinct", a.distinct, ListAudit::npos, {});
+        for (const Row& r : kRows) {
+            const std::size_t count = a.count(r.category);
+            row(r.label, count, r.trouble && count ? a.firstOf(r.category) : ListAudit::npos,
+                r.category == AuditCategory::OtherDigits ? lengthsText(a) : std::string());
+        }
+    }
+    return out;
+}
+
+std::string AuditJson(const std::vector<FileAudit>& files)
+{
+    std::string out = "{\"files\": [";
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        const FileAudit& f = files[k];
+        out += k ? ",\n  {" : "\n  {";
+        out += "\"file\": " + jsonString(f.name);
+        if (!f.audit) {
+            out += ", \"error\": \"could not be read\"}";
+            continue;
+        }
+        const ListAudit& a = *f.audit;
+        out += ", \"lines\": " + std::to_string(a.lines) + ", \"distinct\": " + std::to_string(a.distinct);
+        for (const Row& r : kRows) {
+            out += ",\n   \"";
+            out += r.key;
+            out += "\": {\"count\": " + std::to_string(a.count(r.category)) +
+                   ", \"first_line\": " + lineNumber(a.firstOf(r.category)) + "}";
+        }
+        out += ",\n   \"other_digit_lengths\": {";
+        bool first = true;
+        for (const auto& [length, count] : a.otherDigitLengths) {
+            out += first ? "\"" : ", \"";
+            out += std::to_string(length) + "\": " + std::to_string(count);
+            first = false;
+        }
+        out += "}}";
+    }
+    out += files.empty() ? "]}\n" : "\n]}\n";
+    return out;
+}
+
+int RunAudit(const Options& options, ReadText read)
+{
+    std::vector<FileAudit> files;
+    bool allRead = true;
+    for (const std::string& name : options.files) {
+        FileAudit f{name, std::nullopt};
+        std::string text;
+        if (!read(name.c_str(), text)) {
+            allRead = false;
+        } else if (options.trim) {
+            IdList list;
+            list.takeText(std::move(text));
+            f.audit = AuditList(TrimmedLines(list));
+        } else {
+            f.audit = AuditText(text);
+        }
+        files.push_back(std::move(f));
+    }
+    if (!WriteStdout(options.json ? AuditJson(files) : AuditTable(files))) return 2;
+    return allRead ? 0 : 2;
+}
+
+} // namespace morvane::cli

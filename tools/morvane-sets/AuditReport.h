@@ -1,0 +1,33 @@
+#pragma once
+// `morvane-sets audit`: what each file holds, as an aligned table for people or as
+// JSON for scripts.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ListAudit.h"
+#include "Options.h"
+
+namespace morvane::cli {
+
+struct FileAudit {
+    std::string name;                // as given on the command line; "-" is standard input
+    std::optional<ListAudit> audit;  // none: the file could not be read
+};
+
+// One block a file: its name, then a row a count, with the line number (from 1) of
+// the first line of each kind that may keep lines from matching.
+std::string AuditTable(const std::vector<FileAudit>& files);
+
+// {"files": [...]}: per file its name, lines, distinct, and for each kind its count
+// and first line (null where there is none); an unreadable file as its name and "error".
+std::string AuditJson(const std::vector<FileAudit>& files);
+
+// Reads every file of the options with `read` (which says why on standard error when
+// it cannot), audits it and prints the report; the exit status: 0 when every file
+// was read and the report written, 2 otherwise.
+using ReadText = bool (*)(const char* path, std::string& text);
+int RunAudit(const Options& options, ReadText read);
+
+} // namespace morvane::cli

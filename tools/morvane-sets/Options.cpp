@@ -1,0 +1,157 @@
+#include "Options.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "LineFilters.h"
+
+namespace morvane::cli {
+
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage: morvane-sets [OPTION]... SET_OPERATION FILE_A FILE_B\n"
+    "       morvane-sets [OPTION]... dedupe|cut19|complete20 FILE\n"
+    "       morvane-sets [OPTION]... audit FILE...\n"
+    "\n"
+    "Set operations on lists of lines (multisets), the ICCID line tools, and an\n"
+    "audit of what a list holds. SET_OPERATION is one of:\n"
+    "  intersect    lines in both lists, min(a, b) copies of each\n"
+    "  union        every line of either list, once\n"
+    "  a-minus-b    lines of A that B does not match, max(a - b, 0) copies of each\n"
+    "  b-minus-a    lines of B that A does not match, max(b - a, 0) copies of each\n"
+    "  complement   every line that does not occur equally often in both, once\n"
+    "Other operations:\n"
+    "  dedupe       sort, then remove repeated lines\n"
+    "  cut19        cut every line to its first 19 characters\n"
+    "  complete20   cut every non-empty line to 19 characters and append its Luhn\n"
+    "               check digit\n"
+    "  audit        count each file's lines: distinct and repeated, empty, with a\n"
+    "               leading or trailing blank, 20-digit ICCIDs with a right or a\n"
+    "               wrong check digit, 19 digits, other runs of digits (by length),\n"
+    "               not digits, and numbers a spreadsheet has damaged (scientific\n"
+    "               notation such as 8.98601E+19, 16-20 digits all 0 after the\n"
+    "               15th); with the number of the first line of each kind\n"
+    "\n"
+    "Options (anywhere on the line; none changes a result unless given):\n"
+    "  --trim       first of all, remove the leading and trailing blanks (space,\n"
+    "               tab, U+00A0 no-break space, U+3000 ideographic space) of\n"
+    "               every line\n"
+    "  --distinct   set operations: take each list as a set, every line once\n"
+    "  --json       audit: print JSON instead of a table\n"
+    "  -h, --help   print this help\n"
+    "  --           end of options\n"
+    "\n"
+    "Lines are compared exactly as they stand: a line with a trailing blank differs\n"
+    "from one without, and each repeated line counts on its own, unless --trim or\n"
+    "--distinct says otherwise. A FILE of \"-\" is standard input, which can be read\n"
+    "once. Lines end in LF, CR LF or CR; a final line break adds no line. Results\n"
+    "go to standard output, each line followed by LF; the set operations and dedupe\n"
+    "give them in ascending order: the locale's collation (LC_ALL, LC_COLLATE,\n"
+    "LANG), case ignored, ties broken by bytes.\n"
+    "Exit status: 0 done, 1 a line complete20 cannot convert, 2 usage or input\n"
+    "error (audit: 2 when a file could not be read).\n";
+
+struct Named {
+    std::string_view name;
+    Operation operation;
+};
+
+constexpr Named kOperations[] = {
+    {"intersect", Operation::Intersect}, {"union", Operation::Union},
+    {"a-minus-b", Operation::AMinusB},   {"b-minus-a", Operation::BMinusA},
+    {"complement", Operation::Complement}, {"dedupe", Operation::Dedupe},
+    {"cut19", Operation::Cut19},         {"complete20", Operation::Complete20},
+    {"audit", Operation::Audit},
+};
+
+} // namespace
+
+bool IsSetOperation(Operation op) noexcept
+{
+    return op == Operation::Intersect || op == Operation::Union || op == Operation::AMinusB ||
+           op == Operation::BMinusA || op == Operation::Complement;
+}
+
+std::string_view OperationName(Operation op) noexcept
+{
+    for (const Named& n : kOperations)
+        if (n.operation == op) return n.name;
+    return {};
+}
+
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error)
+{
+    Options o;
+    std::optional<std::string_view> operation;
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
+            if (arg == "--") optionsEnd = true;
+            else if (arg == "--help" || arg == "-h") o.help = true;
+            else if (arg == "--trim") o.trim = true;
+            else if (arg == "--distinct") o.distinct = true;
+            else if (arg == "--json") o.json = true;
+            else {
+                error = "unknown option '" + std::string(arg) + "'";
+                return std::nullopt;
+            }
+        } else if (!operation) {
+            operation = arg;
+        } else {
+            o.files.emplace_back(arg);
+        }
+    }
+    if (o.help) return o;   // --help wins over anything else on the line
+
+    if (!operation) {
+        error = "no operation given";
+        return std::nullopt;
+    }
+    const auto known = std::find_if(std::begin(kOperations), std::end(kOperations),
+                                    [&](const Named& n) { return n.name == *operation; });
+    if (known == std::end(kOperations)) {
+        error = "unknown operation '" + std::string(*operation) + "'";
+        return std::nullopt;
+    }
+    o.operation = known->operation;
+
+    const bool set = IsSetOperation(o.operation), audit = o.operation == Operation::Audit;
+    const std::size_t n = o.files.size();
+    if (set ? n != 2 : audit ? n == 0 : n != 1) {
+        error = std::string(known->name) + (set ? " takes two files" : audit ? " takes one file or more" : " takes one file");
+        return std::nullopt;
+    }
+    if (std::count(o.files.begin(), o.files.end(), "-") > 1) {
+        error = "standard input (\"-\") can be read only once";
+        return std::nullopt;
+    }
+    if (o.distinct && !set) {
+        error = "--distinct applies to the set operations only";
+        return std::nullopt;
+    }
+    if (o.json && !audit) {
+        error = "--json applies to audit only";
+        return std::nullopt;
+    }
+    return o;
+}
+
+void ApplyInputOptions(const Options& options, IdList& list)
+{
+    if (options.trim) list = TrimmedLines(list);
+    if (options.distinct) list = FirstOfEachLine(list);
+}
+
+std::string_view HelpText() noexcept
+{
+    return kHelp;
+}
+
+std::string_view UsageText() noexcept
+{
+    return kHelp.substr(0, kHelp.find("\n\n") + 1);   // the lines that begin "Usage:"
+}
+
+} // namespace morvane::cli

@@ -1,0 +1,41 @@
+#pragma once
+// The command line of morvane-sets: which operation, on which files, with which options.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "IdList.h"
+
+namespace morvane::cli {
+
+enum class Operation { Intersect, Union, AMinusB, BMinusA, Complement, Dedupe, Cut19, Complete20, Audit };
+
+bool IsSetOperation(Operation op) noexcept;
+
+// The operation's name on the command line.
+std::string_view OperationName(Operation op) noexcept;
+
+struct Options {
+    bool help = false;       // --help, -h: print the help and nothing else
+    Operation operation = Operation::Audit;
+    std::vector<std::string> files;   // "-" is standard input
+    bool trim = false;       // --trim: every line without its blank edges, first of all
+    bool distinct = false;   // --distinct: each input of a set operation as a set
+    bool json = false;       // --json: the audit as JSON
+};
+
+// The options of argv, or nullopt with the reason in `error` for a usage error.
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error);
+
+// --trim, then --distinct, as the options ask: the form in which a list enters an operation.
+void ApplyInputOptions(const Options& options, IdList& list);
+
+// The full help, for --help.
+std::string_view HelpText() noexcept;
+
+// What a usage error prints after its reason.
+std::string_view UsageText() noexcept;
+
+} // namespace morvane::cli
