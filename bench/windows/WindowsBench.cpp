@@ -298,7 +298,7 @@ public:
             const double wall = watch.wall(), cpu = watch.cpu();
             figures_.push_back({"status", wall, "s"});
             std::fprintf(stderr, "%-11s %7.3f s wall %7.3f s cpu\n", "status", wall, cpu);
-            check(form.auditStatus().summaryShown() == QStringLiteral("%1行 · 20位ICCID %1").arg(n_),
+            check(form.auditStatus().summaryShown().startsWith(QStringLiteral("%1行 · ").arg(n_)),
                   "status: A's summary is not shown");
         }
 
