@@ -98,6 +98,7 @@ AuditStatus::AuditStatus(QStatusBar& bar, QMdiArea& area)
     trim_->setText(QStringLiteral("[去除]"));
     trim_->setToolTip(QStringLiteral("去掉每一行开头和结尾的空格、制表符和全角空格（可撤消）"));
     trim_->setAutoRaise(true);
+    trim_->setFocusPolicy(Qt::NoFocus);
     trim_->setCursor(Qt::PointingHandCursor);
     trim_->hide();
     connect(trim_, &QToolButton::clicked, this, [this] { platform::guarded([this] { trimActive(); }); });
@@ -242,6 +243,7 @@ void AuditStatus::setItems(const std::vector<SummaryItem>& items, const QString&
             button->setObjectName(objectNameOf(*item.trouble));
             button->setText(item.text);
             button->setAutoRaise(true);
+            button->setFocusPolicy(Qt::NoFocus);   // Tab keeps to the list windows
             button->setCursor(Qt::PointingHandCursor);
             button->setToolTip(QStringLiteral("点击选中下一行"));
             QPalette colours = button->palette();
