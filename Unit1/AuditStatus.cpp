@@ -99,6 +99,9 @@ AuditStatus::AuditStatus(QStatusBar& bar, QMdiArea& area)
     trim_->setToolTip(QStringLiteral("去掉每一行开头和结尾的空格、制表符和全角空格（可撤消）"));
     trim_->setAutoRaise(true);
     trim_->setFocusPolicy(Qt::NoFocus);
+    QPalette link = trim_->palette();
+    link.setColor(QPalette::ButtonText, link.color(QPalette::Link));
+    trim_->setPalette(link);
     trim_->setCursor(Qt::PointingHandCursor);
     trim_->hide();
     connect(trim_, &QToolButton::clicked, this, [this] { platform::guarded([this] { trimActive(); }); });
@@ -231,13 +234,21 @@ void AuditStatus::setItems(const std::vector<SummaryItem>& items, const QString&
     warning_->hide();
     trim_->hide();
 
-    const auto separator = [&] { shown_.push_back(new QLabel(QStringLiteral(" · "), items_)); };
+    // Texts get the room a tool button's frame gives its caption, so that the gaps
+    // around every separator look alike.
+    const auto label = [&](const QString& text, int margin) {
+        auto* widget = new QLabel(text, items_);
+        widget->setContentsMargins(margin, 0, margin, 0);
+        shown_.push_back(widget);
+    };
+    const int margin = trim_->sizeHint().width() - trim_->fontMetrics().horizontalAdvance(trim_->text());
+    const auto separator = [&] { label(QStringLiteral("·"), 0); };
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i > 0)
             separator();
         const SummaryItem& item = items[i];
         if (!item.trouble) {
-            shown_.push_back(new QLabel(item.text, items_));
+            label(item.text, margin / 2);
         } else {
             auto* button = new QToolButton(items_);
             button->setObjectName(objectNameOf(*item.trouble));
@@ -262,6 +273,7 @@ void AuditStatus::setItems(const std::vector<SummaryItem>& items, const QString&
         if (i == 0 && !warning.isEmpty()) {
             separator();
             warning_->setText(warning);
+            warning_->setContentsMargins(margin / 2, 0, margin / 2, 0);
             shown_.push_back(warning_);
         }
     }
