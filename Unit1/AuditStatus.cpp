@@ -227,8 +227,13 @@ void AuditStatus::showNothing()
 void AuditStatus::setItems(const std::vector<SummaryItem>& items, const QString& warning, bool trimmable)
 {
     for (QWidget* old : shown_) {
-        if (old != warning_ && old != trim_)
-            delete old;
+        if (old == warning_ || old == trim_)
+            continue;
+        // Not deleted here: this may run while one of them is still handling its click
+        // (an error box's loop lets the quiet timer fire).
+        old->hide();
+        old->setObjectName(QString());
+        old->deleteLater();
     }
     shown_.clear();
     warning_->hide();

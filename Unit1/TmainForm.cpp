@@ -80,6 +80,8 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent), ActionList1(this)
 
 TmainForm::~TmainForm()
 {
+    // The bar stops following the windows before they go.
+    delete auditStatus_;
     // A and B go with the frame; nothing may reach them through the globals after.
     if (frmId_a && frmId_a->mdiArea() == mdiArea)
         frmId_a = nullptr;
