@@ -102,7 +102,39 @@ bool TmainForm::event(QEvent* event)
     // hints only) do not take its place while a menu is open.
     if (event->type() == QEvent::StatusTip)
         return true;
-    return QMainWindow::event(event);
+    const bool handled = QMainWindow::event(event);
+    // A window manager frames the window only once it is mapped: fitted without its
+    // decoration at first, the frame is fitted again, and A and B tiled again, as soon
+    // as the decoration is known.
+    if (fitPending_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        !decoration().isNull()) {
+        fitPending_ = false;
+        const QSize before = size();
+        const QPoint at = fitIntoScreen();
+        move(at);
+        if (size() != before)
+            morvane::platform::guarded([this] { ActionList1.execute(*WindowTileVertical1); });
+    }
+    return handled;
+}
+
+QMargins TmainForm::decoration() const
+{
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+QPoint TmainForm::fitIntoScreen()
+{
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return pos();
+    const QMargins margins = decoration();
+    const QRect frame = morvane::fitFrame(size(), margins, screen->availableGeometry());
+    resize(frame.size().shrunkBy(margins));
+    return frame.topLeft();
 }
 
 void TmainForm::showEvent(QShowEvent* event)
@@ -112,19 +144,12 @@ void TmainForm::showEvent(QShowEvent* event)
         return;
     shown_ = true;
     // Fitted into the screen before the windows are tiled, so that they are tiled in
-    // the room the frame really has.
-    const QScreen* screen = this->screen();
-    const QRect inner = geometry();
-    const QRect outer = frameGeometry();
-    const QMargins decoration(inner.left() - outer.left(), inner.top() - outer.top(),
-                              outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    const QRect frame = screen ? morvane::fitFrame(size(), decoration, screen->availableGeometry()) : QRect();
-    if (screen)
-        resize(frame.size().shrunkBy(decoration));
+    // the room the frame really has; centred once they are.
+    const QPoint at = fitIntoScreen();
+    fitPending_ = decoration().isNull();
     // A failure here leaves the frame showing with whatever windows were made.
     morvane::platform::guarded([this] { FormShow(); });
-    if (screen)
-        move(frame.topLeft());
+    move(at);
 }
 
 void TmainForm::FormShow()

@@ -50,6 +50,13 @@ private:
     // Opens a result window captioned like `command`, tiles, then puts `result` in.
     TfrmId& openResult(const QAction& command, const morvane::IdList& result, morvane::Repeats repeats);
 
+    // The window manager's frame around this window; none until it is known.
+    QMargins decoration() const;
+    // Shrinks the frame to the screen's free area where it is larger; says where the
+    // frame goes to stand centred in that area.
+    QPoint fitIntoScreen();
+
     morvane::AuditStatus* auditStatus_;
     bool shown_ = false;
+    bool fitPending_ = false;
 };
