@@ -113,7 +113,8 @@ AuditStatus::AuditStatus(QStatusBar& bar, QMdiArea& area)
     quiet_.setSingleShot(true);
     quiet_.setInterval(quietMs);
     connect(&quiet_, &QTimer::timeout, this, [this] { platform::guarded([this] { refresh(); }); });
-    connect(&area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) { follow(window); });
+    connect(&area_, &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow* window) { platform::guarded([this, window] { follow(window); }); });
 }
 
 AuditStatus::~AuditStatus() = default;
@@ -142,14 +143,15 @@ void AuditStatus::follow(QMdiSubWindow* window)
     if (!window)
         window = area_.currentSubWindow();
     auto* list = qobject_cast<TfrmId*>(window);
-    if (list == active_)
-        return;
-    active_ = list;
     if (!list) {
+        active_ = nullptr;
         quiet_.stop();
         showNothing();
         return;
     }
+    if (list == active_)
+        return;
+    active_ = list;
     const Watched& watched = watch(*list);
     if (watched.audit && watched.auditedGeneration == watched.generation) {
         refresh();
