@@ -1,5 +1,6 @@
 #include "AuditStatus.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -332,10 +333,17 @@ void AuditStatus::goToNext(AuditCategory category)
         return;
     }
 
-    // The caret at the line's start, so that a long line shows its beginning.
+    // A line out of sight comes into view a third of the way down, with the lines
+    // around it; the caret at its start, so that a long line shows its beginning.
+    const long shown = editor.SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+    const long first = editor.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const long display =
+        editor.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line));
     editor.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(lineEnd(line)),
                          lineStart(line));
-    editor.SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
+    if (display < first || display >= first + shown)
+        editor.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
+                             static_cast<unsigned long>(std::max(0L, display - shown / 3)));
     editor.setFocus(Qt::OtherFocusReason);
     lastJump_ = Jump{window, category, line};
 }
