@@ -106,7 +106,8 @@ bool TmainForm::event(QEvent* event)
     // A window manager frames the window only once it is mapped: fitted without its
     // decoration at first, the frame is fitted again, and A and B tiled again, as soon
     // as the decoration is known.
-    if (fitPending_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+    // (The event's type first: events come while the members are still being built.)
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && fitPending_ &&
         !decoration().isNull()) {
         fitPending_ = false;
         const QSize before = size();
