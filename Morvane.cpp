@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "ChineseTexts.h"
 #include "Fonts.h"
 #include "TmainForm.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.morvane.Morvane"));
     morvane::platform::installFontSubstitutions();
+    morvane::installChineseTexts(app);
 
     TmainForm mainForm;
     mainForm.show();

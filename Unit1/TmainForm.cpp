@@ -1,7 +1,5 @@
 #include "TmainForm.h"
 
-#include <algorithm>
-
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
@@ -9,7 +7,9 @@
 #include <QShowEvent>
 #include <QToolButton>
 
+#include "AuditStatus.h"
 #include "ErrorDisplay.h"
+#include "FrameFit.h"
 #include "MdiArrangement.h"
 #include "MessageBox.h"
 #include "TfrmId_a.h"
@@ -18,6 +18,7 @@
 namespace {
 
 constexpr QSize kToolButtonSize{91, 67};
+constexpr int kToolBarHeight = 70;
 
 const char* const kAboutText =
     "欢迎使用本软件。它能方便的对ID集合进行并集、交集、补集等处理。交集算法采用了QuickSort排序算法，"
@@ -39,6 +40,7 @@ void showInFront(QMdiSubWindow& window)
 TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent), ActionList1(this)
 {
     setupUi(this);
+    auditStatus_ = new morvane::AuditStatus(*StatusBar1, *mdiArea);
 
     namespace platform = morvane::platform;
     ActionList1.bindWindowCommand(*WindowTileVertical1, *mdiArea, &platform::tileVertically);
@@ -57,12 +59,17 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent), ActionList1(this)
     auto* indent = new QWidget(ToolBar);
     indent->setFixedSize(8, 1);
     ToolBar->insertWidget(atJiaoji, indent);
+    // Its own layout would make it the buttons' height and the padding: 69.
+    ToolBar->setFixedHeight(kToolBarHeight);
 
     // The four named buttons keep one width whatever their caption; the last one
     // sizes itself to its caption. None of the five shows a tool tip: Qt would
     // otherwise fall back on the caption, which the button already shows.
     for (QAction* action : {atJiaoji, atBingji, atBuji_A_B, atBuji_B_A, atJiaoji_Buji}) {
         QWidget* button = ToolBar->widgetForAction(action);
+        // The captions take the frame's font over. Qt passes no font on to the children
+        // of a widget with a style sheet, so the bar hands its own on by hand.
+        button->setFont(ToolBar->font());
         if (action == atJiaoji_Buji)
             button->setFixedHeight(kToolButtonSize.height());
         else
@@ -73,6 +80,8 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent), ActionList1(this)
 
 TmainForm::~TmainForm()
 {
+    // The bar stops following the windows before they go.
+    delete auditStatus_;
     // A and B go with the frame; nothing may reach them through the globals after.
     if (frmId_a && frmId_a->mdiArea() == mdiArea)
         frmId_a = nullptr;
@@ -87,21 +96,61 @@ bool TmainForm::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+bool TmainForm::event(QEvent* event)
+{
+    // The status bar holds the audit; the actions' hints (English, and described as
+    // hints only) do not take its place while a menu is open.
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    const bool handled = QMainWindow::event(event);
+    // A window manager frames the window only once it is mapped: fitted without its
+    // decoration at first, the frame is fitted again, and A and B tiled again, as soon
+    // as the decoration is known.
+    // (The event's type first: events come while the members are still being built.)
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && fitPending_ &&
+        !decoration().isNull()) {
+        fitPending_ = false;
+        const QSize before = size();
+        const QPoint at = fitIntoScreen();
+        move(at);
+        if (size() != before)
+            morvane::platform::guarded([this] { ActionList1.execute(*WindowTileVertical1); });
+    }
+    return handled;
+}
+
+QMargins TmainForm::decoration() const
+{
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+QPoint TmainForm::fitIntoScreen()
+{
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return pos();
+    const QMargins margins = decoration();
+    const QRect frame = morvane::fitFrame(size(), margins, screen->availableGeometry());
+    resize(frame.size().shrunkBy(margins));
+    return frame.topLeft();
+}
+
 void TmainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (shown_ || event->spontaneous())
         return;
     shown_ = true;
+    // Fitted into the screen before the windows are tiled, so that they are tiled in
+    // the room the frame really has; centred once they are.
+    const QPoint at = fitIntoScreen();
+    fitPending_ = decoration().isNull();
     // A failure here leaves the frame showing with whatever windows were made.
     morvane::platform::guarded([this] { FormShow(); });
-
-    if (const QScreen* screen = this->screen()) {
-        const QRect available = screen->availableGeometry();
-        const QSize outer = frameGeometry().size();
-        move(std::max(available.left(), available.left() + (available.width() - outer.width()) / 2),
-             std::max(available.top(), available.top() + (available.height() - outer.height()) / 2));
-    }
+    move(at);
 }
 
 void TmainForm::FormShow()

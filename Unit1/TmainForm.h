@@ -6,12 +6,17 @@
 #include <QMainWindow>
 
 #include "ActionExecution.h"
+#include "AuditSummary.h"
 #include "IdList.h"
-#include "ui_mainForm.h"   // mdiArea, ToolBar, MainMenu1, File1, Window1, Help1, the ten actions
+#include "ui_mainForm.h"   // mdiArea, ToolBar, StatusBar1, MainMenu1, File1, Window1, Help1, the ten actions
 
 class QEvent;
 class QShowEvent;
 class TfrmId;
+
+namespace morvane {
+class AuditStatus;
+}
 
 class TmainForm : public QMainWindow, public Ui::mainForm {
     Q_OBJECT
@@ -33,13 +38,25 @@ public:
     void atJiaoji_BujiExecute();  // A与B交集的补集
     void atCloseExecute();
 
+    // The status bar's audit of the active list window.
+    morvane::AuditStatus& auditStatus() noexcept { return *auditStatus_; }
+
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Opens a result window captioned like `command`, tiles, then puts `result` in.
-    TfrmId& openResult(const QAction& command, const morvane::IdList& result);
+    TfrmId& openResult(const QAction& command, const morvane::IdList& result, morvane::Repeats repeats);
 
+    // The window manager's frame around this window; none until it is known.
+    QMargins decoration() const;
+    // Shrinks the frame to the screen's free area where it is larger; says where the
+    // frame goes to stand centred in that area.
+    QPoint fitIntoScreen();
+
+    morvane::AuditStatus* auditStatus_;
     bool shown_ = false;
+    bool fitPending_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "AuditStatus.h"
 #include "EditorLines.h"
 #include "Exception.h"
 #include "SetOperations.h"
@@ -15,6 +16,7 @@
 #include "WaitCursor.h"
 
 using morvane::IdList;
+using morvane::Repeats;
 using morvane::platform::EditorLines;
 using morvane::platform::WaitCursor;
 
@@ -37,11 +39,12 @@ IdList linesOf(TfrmId* window)
 
 } // namespace
 
-TfrmId& TmainForm::openResult(const QAction& command, const IdList& result)
+TfrmId& TmainForm::openResult(const QAction& command, const IdList& result, morvane::Repeats repeats)
 {
     auto* window = new TfrmId(mdiArea);
     window->setWindowTitle(command.text());
     window->OnClose = &TfrmId::FormClose;
+    auditStatus_->noteResult(*window, input(frmId_a), input(frmId_b), repeats);
     window->show();
     window->raise();
     mdiArea->setActiveSubWindow(window);
@@ -55,7 +58,7 @@ TfrmId& TmainForm::openResult(const QAction& command, const IdList& result)
 void TmainForm::atJiaojiExecute()
 {
     WaitCursor busy;
-    openResult(*atJiaoji, morvane::Intersect(linesOf(frmId_a), linesOf(frmId_b)));
+    openResult(*atJiaoji, morvane::Intersect(linesOf(frmId_a), linesOf(frmId_b)), Repeats::Counted);
 }
 
 void TmainForm::atBingjiExecute()
@@ -73,23 +76,23 @@ void TmainForm::atBingjiExecute()
     both.reserve(lines + lines / 8, size(a, QsciScintillaBase::SCI_GETLENGTH) + size(b, QsciScintillaBase::SCI_GETLENGTH));
     EditorLines(a).fill(both);
     EditorLines(b).fill(both);
-    openResult(*atBingji, morvane::Unite(std::move(both), IdList()));
+    openResult(*atBingji, morvane::Unite(std::move(both), IdList()), Repeats::Once);
 }
 
 void TmainForm::atBuji_A_BExecute()
 {
     WaitCursor busy;
-    openResult(*atBuji_A_B, morvane::Subtract(linesOf(frmId_a), linesOf(frmId_b)));
+    openResult(*atBuji_A_B, morvane::Subtract(linesOf(frmId_a), linesOf(frmId_b)), Repeats::Counted);
 }
 
 void TmainForm::atBuji_B_AExecute()
 {
     WaitCursor busy;
-    openResult(*atBuji_B_A, morvane::Subtract(linesOf(frmId_b), linesOf(frmId_a)));
+    openResult(*atBuji_B_A, morvane::Subtract(linesOf(frmId_b), linesOf(frmId_a)), Repeats::Counted);
 }
 
 void TmainForm::atJiaoji_BujiExecute()
 {
     WaitCursor busy;
-    openResult(*atJiaoji_Buji, morvane::ComplementIntersection(linesOf(frmId_a), linesOf(frmId_b)));
+    openResult(*atJiaoji_Buji, morvane::ComplementIntersection(linesOf(frmId_a), linesOf(frmId_b)), Repeats::Once);
 }

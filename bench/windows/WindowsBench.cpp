@@ -38,6 +38,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "AuditStatus.h"
 #include "EditorLines.h"
 #include "Fonts.h"
 #include "IdList.h"
@@ -286,6 +287,19 @@ public:
             figures_.push_back({"audit", wall, "s"});
             std::fprintf(stderr, "%-11s %7.3f s wall %7.3f s cpu\n", "audit", wall, cpu);
             check(audit.lines == n_ && audit.distinct == n_, "audit: A's lines miscounted");
+        }
+        {
+            // The status bar's whole path once A's text has been still: the audit over the
+            // editor's own bytes and the summary shown.
+            form.mdiArea->setActiveSubWindow(&a);
+            const Stopwatch watch;
+            form.auditStatus().refresh();
+            settle();
+            const double wall = watch.wall(), cpu = watch.cpu();
+            figures_.push_back({"status", wall, "s"});
+            std::fprintf(stderr, "%-11s %7.3f s wall %7.3f s cpu\n", "status", wall, cpu);
+            check(form.auditStatus().summaryShown().startsWith(QStringLiteral("%1行 · ").arg(n_)),
+                  "status: A's summary is not shown");
         }
 
         {

@@ -64,12 +64,12 @@ xdotool windowfocus "$wid" 2>/dev/null || true
 
 # Where things are, from the frame's geometry. Below the frame's top lie the menu bar
 # and the tool bar; the first tool button starts 9 px in and is 91 px wide. The MDI
-# area reaches the frame's bottom edge; a list window's 复制 button sits 96 px into
-# its bottom bar, about 26 px above the window's lower edge.
+# area reaches down to the status bar (one line, about 24 px); a list window's 复制
+# button sits 96 px into its bottom bar, about 26 px above the window's lower edge.
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 read -r X Y WIDTH HEIGHT <<<"$X $Y $WIDTH $HEIGHT"
 intersection_x=$((X + 9 + 45)); intersection_y=$((Y + 62))
-copy_y=$((Y + HEIGHT - 26))
+copy_y=$((Y + HEIGHT - 24 - 26))
 left_copy_x=$((X + 121))                       # the leftmost list window
 right_copy_x=$((X + WIDTH / 2 + 121))          # B, right of A after start-up
 a_editor_x=$((X + WIDTH / 4)); b_editor_x=$((X + 3 * WIDTH / 4)); editor_y=$((Y + HEIGHT / 2))

@@ -1,0 +1,84 @@
+// What Qt and the editor library show of themselves speaks Chinese, whatever the
+// system's locale: the editor's context menu, a list window's system menu, the
+// buttons of a message box.
+
+#include <memory>
+
+#include <QAction>
+#include <QApplication>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "ChineseTexts.h"
+#include "Fonts.h"
+#include "TfrmId.h"
+
+namespace {
+
+QStringList entries(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu.actions()) {
+        if (!action->isSeparator())
+            texts << action->text();
+    }
+    return texts;
+}
+
+// Chinese, with at most an accelerator such as "(&C)" in Latin letters.
+bool isChinese(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("\\(&[A-Z]\\)$")));
+    return !text.isEmpty() && !text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
+}
+
+} // namespace
+
+class ChineseTextsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // An English desktop: the texts must be Chinese all the same.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        morvane::platform::installFontSubstitutions();
+        QVERIFY2(morvane::installChineseTexts(*qApp), "Qt's Chinese translations are not installed");
+    }
+
+    void listWindowMenus()
+    {
+        QMdiArea frame;
+        auto* window = new TfrmId(&frame);
+
+        const std::unique_ptr<QMenu> context(window->Memo1->createStandardContextMenu());
+        QVERIFY(context);
+        const QStringList editorEntries = entries(*context);
+        QVERIFY(editorEntries.contains(QStringLiteral("复制(&C)")));
+        QVERIFY(editorEntries.contains(QStringLiteral("粘贴(&P)")));
+        QVERIFY(editorEntries.contains(QStringLiteral("全选(&A)")));
+        for (const QString& text : editorEntries)
+            QVERIFY2(isChinese(text), qPrintable(text));
+
+        const QStringList systemEntries = entries(*window->systemMenu());
+        QCOMPARE(systemEntries.size(), 7);
+        QVERIFY(systemEntries.contains(QStringLiteral("恢复(&R)")));
+        QVERIFY(systemEntries.contains(QStringLiteral("关闭(&C)")));
+        for (const QString& text : systemEntries)
+            QVERIFY2(isChinese(text), qPrintable(text));
+    }
+
+    void messageBoxButton()
+    {
+        QMessageBox box;
+        QCOMPARE(box.addButton(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+    }
+};
+
+QTEST_MAIN(ChineseTextsTest)
+#include "tst_chinese.moc"
