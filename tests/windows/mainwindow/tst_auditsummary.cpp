@@ -27,14 +27,6 @@ morvane::ListAudit auditOf(const QStringList& lines)
     return morvane::AuditText(std::string_view(text.constData(), std::size_t(text.size())));
 }
 
-QStringList repeated(const QString& line, int times)
-{
-    QStringList lines;
-    for (int i = 0; i < times; ++i)
-        lines << line;
-    return lines;
-}
-
 QStringList troubleTexts(const std::vector<morvane::SummaryItem>& items)
 {
     QStringList texts;
