@@ -155,9 +155,15 @@ void EditorLines::replaceWith(const IdList& list, bool finalBreak, History histo
     const auto oldLength = static_cast<std::size_t>(documentLength(editor_));
     if (oldLength == 0 && length == 0)
         return;
-    // Room for the new text, and for the undo record of both texts, before anything
-    // changes: a replacement that cannot have it leaves the text as it was.
-    editor_.makeRoom(length, history == History::Recorded ? oldLength + length : 0);
+    // The lines go in a slice at a time while the edit is not reported as it goes
+    // (see ListEditor::BulkEdit); otherwise at once.
+    const std::size_t sliceBytes = ListEditor::BulkEdit::slicesQuietly(editor_) ? std::size_t{1} << 20 : length;
+    const std::size_t sliceRoom = std::min(sliceBytes, length) + 64;
+    // Room for the new text, for the undo record of both texts, the line table and the
+    // slice, before anything changes: a replacement that cannot have it leaves the
+    // text as it was.
+    editor_.makeRoom(length, (history == History::Recorded ? oldLength + length : 0) + sliceRoom +
+                                 ListEditor::lineTableBytes(lines));
 
     // Undo is recorded, or not, for the whole replacement, however it ends. (The
     // history is emptied only once the edit's undo step has ended: Scintilla asserts so.)
@@ -177,7 +183,7 @@ void EditorLines::replaceWith(const IdList& list, bool finalBreak, History histo
             }
         }
     } recording(editor_, history == History::Forgotten);
-    ListEditor::BulkEdit edit(editor_);
+    ListEditor::BulkEdit edit(editor_, lines, length);
     edit.changed();
 
     if (oldLength != 0)
@@ -187,9 +193,8 @@ void EditorLines::replaceWith(const IdList& list, bool finalBreak, History histo
 
     // The lines go in straight from the list, a slice at a time: no copy of the whole
     // text is made. Slices end after a break, so no CR LF pair is ever split.
-    const std::size_t sliceBytes = edit.notifying() ? length : std::size_t{1} << 20;
     std::string slice;
-    slice.reserve(std::min(sliceBytes, length) + 64);
+    slice.reserve(sliceRoom);
     std::string normalised;
     for (std::size_t i = 0; i < lines; ++i) {
         slice += list.line(i);

@@ -1,5 +1,6 @@
 #include "ListEditor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -49,9 +50,11 @@ bool normaliseBreaks(std::string_view text, std::string& out)
     return true;
 }
 
-ListEditor::BulkEdit::BulkEdit(ListEditor& editor)
+ListEditor::BulkEdit::BulkEdit(ListEditor& editor, std::size_t lines, std::size_t bytes)
     : editor_(editor), blocker_(editor), quiet_(!editor.reportsEveryEdit_)
 {
+    if (lines != 0 || bytes != 0)
+        editor_.fitWrapToText(lines, bytes);
     if (quiet_) {
         mask_ = editor_.SendScintilla(SCI_GETMODEVENTMASK);
         // Every modification carries SC_PERFORMED_* as well: only an empty mask holds them all back.
@@ -107,6 +110,14 @@ bool isEditControlKey(int key)
         return set;
     }();
     return keys.contains(key);
+}
+
+// Whether a key may take the selection away: cut, delete, or type over it.
+bool replacesSelection(const QKeyEvent& event)
+{
+    const int key = event.key();
+    return event.matches(QKeySequence::Cut) || key == Qt::Key_Backspace || key == Qt::Key_Delete ||
+           key == Qt::Key_Return || key == Qt::Key_Enter || (!event.text().isEmpty() && event.text()[0].isPrint());
 }
 
 } // namespace
@@ -197,16 +208,22 @@ void ListEditor::setFontPixelSize(int pixels)
     setFont(font());
 }
 
+void ListEditor::makeSpare(std::size_t bytes)
+{
+    // Scintilla survives no failed allocation inside an edit: a vector's reserve throws
+    // after the gap was counted larger, and a document whose deletion or insertion
+    // threw refuses every later edit. So the memory is tried here first, in one block
+    // as large as everything the edit will take. (A call, not a new-expression, which
+    // the compiler may leave out when its result goes unused.)
+    if (bytes > 0)
+        ::operator delete(::operator new(bytes));
+}
+
 void ListEditor::makeRoom(std::size_t length, std::size_t alsoNeeded)
 {
-    // Scintilla's buffers do not survive a failed allocation (the gap is counted larger
-    // before the vector's reserve throws), so the memory is tried here first, in one
-    // block as large as everything the edit will take. A buffer that holds the current
-    // text already has room for any text shorter than it.
+    // A buffer that holds the current text already has room for any text shorter than it.
     const auto current = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
-    const std::size_t growth = length + 1 > current ? length + 1 : 0;
-    if (growth + alsoNeeded > 0)   // a call, not a new-expression, which may be left out
-        ::operator delete(::operator new(growth + alsoNeeded));
+    makeSpare((length + 1 > current ? length + 1 : 0) + alsoNeeded);
     // Room strictly larger than the text: otherwise Scintilla grows the buffer half as
     // much again, zeroed (resident) but never used.
     SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(length + 1));
@@ -311,15 +328,26 @@ void ListEditor::replace(const QString& replaceStr)
     announceChange();
 }
 
+std::size_t ListEditor::selectedBytes() const
+{
+    return static_cast<std::size_t>(SendScintilla(SCI_GETSELECTIONEND) - SendScintilla(SCI_GETSELECTIONSTART));
+}
+
 void ListEditor::insertOverSelection(std::string_view text)
 {
     const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
-    const auto selected = static_cast<std::size_t>(SendScintilla(SCI_GETSELECTIONEND) -
-                                                   SendScintilla(SCI_GETSELECTIONSTART));
-    // The undo record keeps a copy of the selection and of the text.
-    makeRoom(length + text.size(), selected + text.size());
+    const std::size_t selected = selectedBytes();
+    // A large text gets its room first: the undo record keeps a copy of the selection
+    // and of the text, and Scintilla's line table grows with the lines. A small one
+    // goes in as typing does.
+    std::size_t lines = 0;
+    if (text.size() >= largeEdit) {
+        lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        makeRoom(length + text.size(), selected + text.size() + lineTableBytes(lines));
+    }
     {
-        BulkEdit edit(*this);
+        BulkEdit edit(*this, static_cast<std::size_t>(SendScintilla(SCI_GETLINECOUNT)) + lines,
+                      length + text.size());
         if (selected != 0) {
             edit.changed();
             SendScintilla(SCI_REPLACESEL, "");
@@ -366,6 +394,9 @@ void ListEditor::keyPressEvent(QKeyEvent* event)
             paste();
             return;
         }
+        // A key that cuts, deletes or types over a large selection.
+        if (const std::size_t selected = selectedBytes(); selected >= largeEdit && replacesSelection(*event))
+            makeSpare(2 * selected);
         QsciScintilla::keyPressEvent(event);
     });
     announceChange();
@@ -373,7 +404,10 @@ void ListEditor::keyPressEvent(QKeyEvent* event)
 
 void ListEditor::inputMethodEvent(QInputMethodEvent* event)
 {
-    guarded([&] { QsciScintilla::inputMethodEvent(event); });
+    guarded([&] {
+        makeSpare(selectedBytes() >= largeEdit ? selectedBytes() : 0);
+        QsciScintilla::inputMethodEvent(event);
+    });
     announceChange();
 }
 
@@ -476,15 +510,20 @@ void ListEditor::redo()
 
 void ListEditor::cut()
 {
-    guarded([this] { QsciScintilla::cut(); });
+    guarded([this] {
+        makeSpare(2 * selectedBytes());   // the clipboard's copy and the undo record's
+        QsciScintilla::cut();
+    });
     announceChange();
 }
 
 void ListEditor::clear()
 {
     guarded([this] {
-        if (SendScintilla(SCI_GETLENGTH) == 0 || isReadOnly())
+        const long length = SendScintilla(SCI_GETLENGTH);
+        if (length == 0 || isReadOnly())
             return;
+        makeSpare(static_cast<std::size_t>(length));   // the undo record's copy
         BulkEdit edit(*this);
         edit.changed();
         SendScintilla(SCI_CLEARALL);
@@ -493,7 +532,10 @@ void ListEditor::clear()
 
 void ListEditor::removeSelectedText()
 {
-    guarded([this] { QsciScintilla::removeSelectedText(); });
+    guarded([this] {
+        makeSpare(selectedBytes());
+        QsciScintilla::removeSelectedText();
+    });
     announceChange();
 }
 

@@ -48,14 +48,18 @@ public:
     // With assistive technology active they go out as usual, so it hears of every change.
     class BulkEdit {
     public:
-        explicit BulkEdit(ListEditor& editor);
+        // A text expected to end with about `lines` lines and `bytes` bytes gets its
+        // word wrap fitted first, so that a large text is never wrapped, nor its lines
+        // given the room wrapping takes.
+        explicit BulkEdit(ListEditor& editor, std::size_t lines = 0, std::size_t bytes = 0);
         ~BulkEdit();
         BulkEdit(const BulkEdit&) = delete;
         BulkEdit& operator=(const BulkEdit&) = delete;
 
-        // Whether each insertion still costs a count from the start of the document:
-        // then the text should go in at once rather than in slices.
-        bool notifying() const noexcept { return !quiet_; }
+        // Whether an edit of `editor` holds its notices back, so that a text may go in
+        // in slices; otherwise each insertion costs a count from the start of the
+        // document, and the text should go in at once.
+        static bool slicesQuietly(const ListEditor& editor) noexcept { return !editor.reportsEveryEdit_; }
         // The text has changed (or will have): announce it when the edit ends.
         void changed() noexcept { changed_ = true; }
 
@@ -71,9 +75,16 @@ public:
     ~ListEditor() override;
 
     // Makes sure the text can grow to `length` bytes at once, with `alsoNeeded` bytes
-    // to spare for the edit's undo record, before anything changes. Throws
+    // to spare for the rest of the edit (its undo record, the line table, buffers of
+    // the caller's), before anything changes. Throws
     // std::bad_alloc, with the text as it was, if that memory cannot be had.
     void makeRoom(std::size_t length, std::size_t alsoNeeded = 0);
+    // The same for an edit that only deletes or copies: throws std::bad_alloc, with the
+    // text as it was, unless `bytes` more could be had.
+    static void makeSpare(std::size_t bytes);
+    // What Scintilla's line table and its other records kept a line may take for
+    // `lines` more lines, growth included (measured: up to 35 bytes a line, in steps).
+    static constexpr std::size_t lineTableBytes(std::size_t lines) noexcept { return 64 * lines; }
 
     bool wrapsLines() const noexcept { return wrapping_; }
 
@@ -126,6 +137,10 @@ private:
     void fitWrapToText(std::size_t lines, std::size_t bytes);
     void setWrapping(bool on);
     void keepEditControlKeys();
+    // Edits of at least this many bytes get their memory tried before they begin;
+    // smaller ones go in as typing does.
+    static constexpr std::size_t largeEdit = 65'536;
+    std::size_t selectedBytes() const;
     // Inserts `text` (UTF-8, LF breaks) in place of the selection, as one change.
     void insertOverSelection(std::string_view text);
     bool acceptsDrop(QDropEvent& event);
