@@ -15,6 +15,9 @@ namespace morvane::platform {
 
 namespace {
 
+// The most characters an input method is told of on either side of the caret.
+constexpr long caretContext = 1024;
+
 // QScintilla's accessible interface recounts the characters from the start of
 // the document on every caret move and repaint (70 ms a paint at the end of a
 // 1,000,000-line list), whether or not any assistive technology listens.
@@ -41,7 +44,8 @@ QVariant caretLineQuery(const QsciScintillaBase& editor, Qt::InputMethodQuery qu
 {
     // QScintilla answers these from the caret's paragraph, which in a list with
     // no empty line is the whole document: every repaint then counted and
-    // converted tens of megabytes. The caret's line is all an input method needs.
+    // converted tens of megabytes. The caret's line, or the part of it around the
+    // caret, is all an input method needs.
     switch (query) {
     case Qt::ImSurroundingText:
     case Qt::ImCursorPosition:
@@ -57,8 +61,20 @@ QVariant caretLineQuery(const QsciScintillaBase& editor, Qt::InputMethodQuery qu
     const long caret = editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
     const long anchor = editor.SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
     const long line = editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
-    const long start = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long end = editor.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    long start = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    long end = editor.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    // Of a line of megabytes (a comma-separated list pasted as it is), the characters
+    // around the caret. SCI_POSITIONRELATIVE answers 0 past either end of the document.
+    const auto around = [&](long characters) {
+        return editor.SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, static_cast<unsigned long>(caret),
+                                    characters);
+    };
+    if (caret - start > caretContext * 4)
+        start = std::max(start, around(-caretContext));
+    if (end - caret > caretContext * 4) {
+        const long after = around(caretContext);
+        end = after > caret ? std::min(end, after) : end;
+    }
     std::string bytes(static_cast<std::size_t>(end - start) + 1, '\0');
     editor.SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, start, end, bytes.data());
     bytes.pop_back();

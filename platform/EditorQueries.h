@@ -15,7 +15,8 @@ namespace morvane::platform {
 void presentListEditorsPlainly();
 
 // The answer to an input-method query about the text around the caret, taken from
-// the caret's line alone; an invalid QVariant for every other query.
+// the caret's line alone (at most about a thousand characters either side of the
+// caret); an invalid QVariant for every other query.
 QVariant caretLineQuery(const QsciScintillaBase& editor, Qt::InputMethodQuery query);
 
 } // namespace morvane::platform

@@ -133,6 +133,18 @@ private slots:
         editor.setSelection(0, 1, 1, 1);   // a selection from the line above
         QCOMPARE(ask(Qt::ImAnchorPosition).toInt(), 0);
         QCOMPARE(ask(Qt::ImCurrentSelection).toString(), QStringLiteral("中"));
+
+        // Of a line of megabytes, the part around the caret: about a thousand
+        // characters either side, cut between characters.
+        const QString longLine = QString(300'000, u'7') + QStringLiteral("中") + QString(300'000, u'8');
+        editor.setText(QStringLiteral("x\n") + longLine);
+        editor.setCursorPosition(1, 300'001);   // after 中
+        const QString around = ask(Qt::ImSurroundingText).toString();
+        QVERIFY(around.size() < 4096);
+        const int caret = ask(Qt::ImCursorPosition).toInt();
+        QVERIFY(around.left(caret).endsWith(QStringLiteral("77中")));
+        QVERIFY(around.mid(caret).startsWith(QStringLiteral("88")));
+        QCOMPARE(ask(Qt::ImTextBeforeCursor).toString(), around.left(caret));
     }
 
     void replaceAllIsOneChange()
