@@ -76,8 +76,8 @@ public:
 
     // Makes sure the text can grow to `length` bytes at once, with `alsoNeeded` bytes
     // to spare for the rest of the edit (its undo record, the line table, buffers of
-    // the caller's), before anything changes. Throws
-    // std::bad_alloc, with the text as it was, if that memory cannot be had.
+    // the caller's), before anything changes. Throws std::bad_alloc, with the text as
+    // it was, if that memory cannot be had.
     void makeRoom(std::size_t length, std::size_t alsoNeeded = 0);
     // The same for an edit that only deletes or copies: throws std::bad_alloc, with the
     // text as it was, unless `bytes` more could be had.

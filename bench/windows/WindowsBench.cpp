@@ -124,10 +124,10 @@ Lists makeLists(std::size_t n, std::uint64_t seed)
     std::shuffle(a.begin(), a.end(), random);
     std::shuffle(b.begin(), b.end(), random);
 
-    const auto text = [](const std::vector<std::uint64_t>& serials) {
+    const auto text = [](const std::vector<std::uint64_t>& list) {
         std::string t;
-        t.reserve(serials.size() * 21);
-        for (const std::uint64_t s : serials)
+        t.reserve(list.size() * 21);
+        for (const std::uint64_t s : list)
             t.append(iccid(s)).push_back('\n');
         return t;
     };
