@@ -512,13 +512,13 @@ private slots:
         }
         QVERIFY(after != before);
         int refusals = 0;
-        for (std::size_t sixteenths = 1; sixteenths < 16; ++sixteenths) {
-            const QString budgetName = QStringLiteral("budget %1/16").arg(sixteenths);
+        for (std::size_t parts = 1; parts < 64; ++parts) {
+            const QString budgetName = QStringLiteral("budget %1/64").arg(parts);
             putText(*window, before);
             QVERIFY2(textOf(*window) == before, qPrintable(budgetName));
             boxes().clear();
             {
-                MemoryBudget budget(needed * sixteenths / 16);
+                MemoryBudget budget(needed * parts / 64);
                 button(*window, tool.constData())->click();
             }
             const bool refused = !boxes().empty();

@@ -498,13 +498,13 @@ private slots:
             needed = measure.peak();
         }
         int refusals = 0;
-        for (std::size_t sixteenths = 1; sixteenths <= 16; ++sixteenths) {
-            const QString budgetName = QStringLiteral("budget %1/16").arg(sixteenths);
+        for (std::size_t parts = 1; parts <= 64; ++parts) {
+            const QString budgetName = QStringLiteral("budget %1/64").arg(parts);
             editor.setText(QString::fromLatin1(before));
             QVERIFY2(bytesOf(editor) == before, qPrintable(budgetName));
             bool refused = false;
             {
-                MemoryBudget budget(needed * sixteenths / 16);
+                MemoryBudget budget(needed * parts / 64);
                 try {
                     lines.replaceAll(list);
                 } catch (const std::bad_alloc&) {
