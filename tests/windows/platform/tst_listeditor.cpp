@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
@@ -275,6 +276,37 @@ private slots:
         QCOMPARE(lineChanges.count(), 1);
         QTest::keyClick(&editor, Qt::Key_Return);
         QCOMPARE(lineChanges.count(), 2);
+    }
+
+    // With assistive technology listening Scintilla reports every edit as it happens;
+    // the editor still announces each change once, after it is done.
+    void editsAnnouncedOnceWithAssistiveTechnology()
+    {
+        QAccessible::setActive(true);
+        struct Inactive {
+            ~Inactive() { QAccessible::setActive(false); }
+        } inactive;
+        ShownEditor shown;
+        ListEditor& editor = *shown.editor;
+        QSignalSpy changes(&editor, &QsciScintilla::textChanged);
+        QSignalSpy lineChanges(&editor, &QsciScintilla::linesChanged);
+        QTest::keyClick(&editor, Qt::Key_1);
+        QCOMPARE(changes.count(), 1);
+        editor.setText(QStringLiteral("a\nb\n"));   // a deletion and an insertion
+        QCOMPARE(changes.count(), 2);
+        QCOMPARE(lineChanges.count(), 1);
+        IdList list;
+        list.appendText("x\ny\nz\n");
+        EditorLines(editor).replaceAll(list);
+        QCOMPARE(bytesOf(editor), QByteArray("x\ny\nz\n"));
+        QCOMPARE(changes.count(), 3);
+        QCOMPARE(lineChanges.count(), 2);
+        editor.undo();
+        QCOMPARE(bytesOf(editor), QByteArray("a\nb\n"));
+        QCOMPARE(changes.count(), 4);
+        QCOMPARE(lineChanges.count(), 3);
+        QTest::qWait(10);   // nothing more arrives from the event loop
+        QCOMPARE(changes.count(), 4);
     }
 
     // Scintilla's bindings beyond an edit control's, each pressed over a caret inside
