@@ -95,17 +95,19 @@ bool isEditControlKey(int key)
     static const QSet<int> keys = [] {
         QSet<int> set;
         const int ctrl = Qt::CTRL, shift = Qt::SHIFT, alt = Qt::ALT;
-        for (const Qt::Key move : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End,
-                               Qt::Key_PageUp, Qt::Key_PageDown}) {
+        for (const Qt::Key move : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home,
+                                   Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown}) {
             for (const int modifiers : {0, shift, ctrl, ctrl | shift})
                 set.insert(int(move) | modifiers);
         }
         // Shift+Backspace and Shift+Enter act as the plain keys in an edit control.
-        for (const int edit : std::initializer_list<int>{Qt::Key_Backspace, shift | Qt::Key_Backspace, ctrl | Qt::Key_Backspace,
-                               Qt::Key_Delete, ctrl | Qt::Key_Delete, ctrl | Qt::Key_A, ctrl | Qt::Key_C,
-                               ctrl | Qt::Key_X, ctrl | Qt::Key_V, ctrl | Qt::Key_Insert, shift | Qt::Key_Insert,
-                               shift | Qt::Key_Delete, ctrl | Qt::Key_Z, ctrl | Qt::Key_Y, alt | Qt::Key_Backspace,
-                               Qt::Key_Return, shift | Qt::Key_Return})
+        const std::initializer_list<int> edits = {
+            Qt::Key_Backspace,         shift | Qt::Key_Backspace, ctrl | Qt::Key_Backspace, alt | Qt::Key_Backspace,
+            Qt::Key_Delete,            ctrl | Qt::Key_Delete,     shift | Qt::Key_Delete,    ctrl | Qt::Key_A,
+            ctrl | Qt::Key_C,          ctrl | Qt::Key_X,          ctrl | Qt::Key_V,          ctrl | Qt::Key_Insert,
+            shift | Qt::Key_Insert,    ctrl | Qt::Key_Z,          ctrl | Qt::Key_Y,          Qt::Key_Return,
+            shift | Qt::Key_Return};
+        for (const int edit : edits)
             set.insert(edit);
         return set;
     }();
