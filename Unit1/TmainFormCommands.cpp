@@ -66,8 +66,8 @@ void TmainForm::atBingjiExecute()
     WaitCursor busy;
     // One list from both editors, A's lines first, in room made for both at once (a
     // little over the line count, as the line split estimates its own room).
-    QsciScintilla& a = *input(frmId_a).Memo1;
-    QsciScintilla& b = *input(frmId_b).Memo1;
+    auto& a = *input(frmId_a).Memo1;
+    auto& b = *input(frmId_b).Memo1;
     const auto size = [](const QsciScintilla& editor, unsigned int message) {
         return static_cast<std::size_t>(editor.SendScintilla(message));
     };

@@ -36,12 +36,12 @@ std::string withPlatformBreaks(std::string_view text)
     }
 }
 
-long documentLength(const QsciScintilla& editor)
+long documentLength(const ListEditor& editor)
 {
     return editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
 }
 
-std::string_view documentBytes(const QsciScintilla& editor)
+std::string_view documentBytes(const ListEditor& editor)
 {
     // Moves Scintilla's gap to the end once and hands out the buffer itself:
     // no copy of a text that may be tens of megabytes.
@@ -89,12 +89,12 @@ void EditorLines::replaceLine(std::size_t i, std::string_view text)
                                              static_cast<unsigned long>(i));
     const long end = editor_.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
                                            static_cast<unsigned long>(i));
+    ListEditor::BulkEdit edit(editor_);
+    edit.changed();
     editor_.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(start),
                           end);
     editor_.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
                           static_cast<uintptr_t>(replacement.size()), replacement.c_str());
-    if (auto* listEditor = qobject_cast<ListEditor*>(&editor_))
-        listEditor->announceChange();
 }
 
 std::string EditorLines::wholeText() const
@@ -152,20 +152,25 @@ void EditorLines::replaceWith(const IdList& list, bool finalBreak, History histo
         length += list.line(i).size() + 1;
     if (length > 0 && !finalBreak)
         --length;
-    const bool wasEmpty = documentLength(editor_) == 0;
-    if (wasEmpty && length == 0)
+    const auto oldLength = static_cast<std::size_t>(documentLength(editor_));
+    if (oldLength == 0 && length == 0)
         return;
-
-    // Chosen before the text goes in, so that a large text is never wrapped at all.
-    if (auto* listEditor = qobject_cast<ListEditor*>(&editor_))
-        listEditor->fitWrapToText(lines, length);
+    // The lines go in a slice at a time while the edit is not reported as it goes
+    // (see ListEditor::BulkEdit); otherwise at once.
+    const std::size_t sliceBytes = ListEditor::BulkEdit::slicesQuietly(editor_) ? std::size_t{1} << 20 : length;
+    const std::size_t sliceRoom = std::min(sliceBytes, length) + 64;
+    // Room for the new text, for the undo record of both texts, the line table and the
+    // slice, before anything changes: a replacement that cannot have it leaves the
+    // text as it was.
+    editor_.makeRoom(length, (history == History::Recorded ? oldLength + length : 0) + sliceRoom +
+                                 ListEditor::lineTableBytes(lines));
 
     // Undo is recorded, or not, for the whole replacement, however it ends. (The
     // history is emptied only once the edit's undo step has ended: Scintilla asserts so.)
     struct Recording {
-        QsciScintilla& editor;
+        ListEditor& editor;
         bool forget;
-        Recording(QsciScintilla& e, bool f) : editor(e), forget(f)
+        Recording(ListEditor& e, bool f) : editor(e), forget(f)
         {
             if (forget)
                 editor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
@@ -178,21 +183,18 @@ void EditorLines::replaceWith(const IdList& list, bool finalBreak, History histo
             }
         }
     } recording(editor_, history == History::Forgotten);
-    BulkEdit edit(editor_);
+    ListEditor::BulkEdit edit(editor_, lines, length);
     edit.changed();
 
-    if (!wasEmpty)
+    if (oldLength != 0)
         editor_.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
     if (length == 0)
         return;
-    // Room for the whole text at once, rather than step by step as it goes in.
-    allocateFor(editor_, length);
 
     // The lines go in straight from the list, a slice at a time: no copy of the whole
     // text is made. Slices end after a break, so no CR LF pair is ever split.
-    const std::size_t sliceBytes = edit.notifying() ? length : std::size_t{1} << 20;
     std::string slice;
-    slice.reserve(std::min(sliceBytes, length) + 64);
+    slice.reserve(sliceRoom);
     std::string normalised;
     for (std::size_t i = 0; i < lines; ++i) {
         slice += list.line(i);

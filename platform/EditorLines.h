@@ -9,13 +9,13 @@
 #include "IccidConversion.h"
 #include "IdList.h"
 
-class QsciScintilla;
-
 namespace morvane::platform {
+
+class ListEditor;
 
 class EditorLines final : public LineContainer {
 public:
-    explicit EditorLines(QsciScintilla& editor) noexcept : editor_(editor) {}
+    explicit EditorLines(ListEditor& editor) noexcept : editor_(editor) {}
 
     std::size_t count() const override;
     std::string_view line(std::size_t i) const override;
@@ -33,6 +33,8 @@ public:
     // Appends lines 0 to count - 1 to `list`.
     void fill(IdList& list) const;
     // Empties the editor and puts in every line followed by a break, in one step.
+    // The replacements below make room first: if the memory cannot be had they throw
+    // std::bad_alloc and the text stays as it was.
     void replaceAll(const IdList& list);
     // As replaceAll, as the text the editor opens with: nothing to undo afterwards.
     void load(const IdList& list);
@@ -45,7 +47,7 @@ private:
     enum class History { Recorded, Forgotten };
     void replaceWith(const IdList& list, bool finalBreak, History history);
 
-    QsciScintilla& editor_;
+    ListEditor& editor_;
     mutable std::string lineBuffer_;
 };
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "ErrorText.h"
 #include "MessageBox.h"
 
 namespace morvane::platform {
@@ -17,7 +18,17 @@ std::string errorBoxText(std::string_view message)
     // multi-byte character is above 0x7F and never counts as punctuation.
     if (last > 0x2E)
         text += '.';
-    return text;
+    if (text.find('\0') == std::string::npos)
+        return text;
+    std::string shown;
+    shown.reserve(text.size() + 16);
+    for (const char c : text) {
+        if (c == '\0')
+            shown += "\xEF\xBF\xBD";
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 void showError(const std::exception& error) noexcept
@@ -27,7 +38,7 @@ void showError(const std::exception& error) noexcept
         // box closes.
         if (QWidget* grabber = QWidget::mouseGrabber())
             grabber->releaseMouse();
-        showMessageBox(QString::fromUtf8(errorBoxText(error.what())), BoxIcon::Stop);
+        showMessageBox(QString::fromStdString(errorBoxText(errorText(error))), BoxIcon::Stop);
     } catch (...) {
         // Out of memory while reporting: nothing left that could tell the user,
         // and nothing may escape into Qt.

@@ -10,8 +10,9 @@
 
 namespace morvane::platform {
 
-// The message as the box shows it: a period appended unless the message is empty
-// or ends in a single-byte character at or below '.'.
+// The message as the box shows it (UTF-8): a period appended unless the message is
+// empty or ends in a single-byte character at or below '.', and each NUL byte shown
+// as U+FFFD, which every font has a glyph for (a NUL would end the text there).
 std::string errorBoxText(std::string_view message);
 
 // Shows a modal stop box titled with the application title; the program goes on.

@@ -2,24 +2,35 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSet>
 #include <QVariant>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+#include "EditorQueries.h"
+#include "ErrorDisplay.h"
 
 namespace morvane::platform {
 
 // No line of the document ever holds a CR: a list copied from a Windows program
-// must match the same list typed here. Scintilla converts drops and the pastes it
-// still makes itself; paste(), the editing calls below and EditorLines go through here.
+// must match the same list typed here. Scintilla converts the pastes it still makes
+// itself; paste(), drops, the editing calls below and EditorLines go through here.
 bool normaliseBreaks(std::string_view text, std::string& out)
 {
     if (std::memchr(text.data(), '\r', text.size()) == nullptr)
@@ -39,57 +50,32 @@ bool normaliseBreaks(std::string_view text, std::string& out)
     return true;
 }
 
-void allocateFor(QsciScintilla& editor, std::size_t insertion)
+ListEditor::BulkEdit::BulkEdit(ListEditor& editor, std::size_t lines, std::size_t bytes)
+    : editor_(editor), blocker_(editor), quiet_(!editor.reportsEveryEdit_)
 {
-    // Scintilla grows its buffer unless the room left is strictly larger than the
-    // insertion; grown, it takes half as much again, zeroed (resident) but never used.
-    const auto length = static_cast<std::size_t>(editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
-    editor.SendScintilla(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(length + insertion + 1));
-}
-
-BulkEdit::BulkEdit(QsciScintilla& editor)
-    : editor_(editor), blocker_(editor), quiet_(!QAccessible::isActive()),
-      lines_(editor.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT))
-{
+    if (lines != 0 || bytes != 0)
+        editor_.fitWrapToText(lines, bytes);
     if (quiet_) {
-        mask_ = editor_.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+        mask_ = editor_.SendScintilla(SCI_GETMODEVENTMASK);
         // Every modification carries SC_PERFORMED_* as well: only an empty mask holds them all back.
-        editor_.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
+        editor_.SendScintilla(SCI_SETMODEVENTMASK, 0UL);
     }
     editor_.beginUndoAction();
 }
 
-BulkEdit::~BulkEdit()
+ListEditor::BulkEdit::~BulkEdit()
 {
     editor_.endUndoAction();
     if (quiet_)
-        editor_.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask_));
+        editor_.SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask_));
     blocker_.unblock();
-    if (!changed_)
-        return;
-    // What QsciScintilla and ListEditor would have done on each notification, once.
-    const long lines = editor_.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
-    if (auto* listEditor = qobject_cast<ListEditor*>(&editor_))
-        listEditor->fitWrapToText(static_cast<std::size_t>(lines),
-                                  static_cast<std::size_t>(editor_.SendScintilla(QsciScintillaBase::SCI_GETLENGTH)));
-    emit editor_.textChanged();
-    if (lines != lines_)
-        emit editor_.linesChanged();
+    if (changed_) {
+        editor_.changePending_ = true;
+        editor_.announceChange();
+    }
 }
 
 namespace {
-
-// QScintilla's accessible interface recounts the characters from the start of
-// the document on every caret move and repaint (70 ms a paint at the end of a
-// 1,000,000-line list), whether or not any assistive technology listens. Unless
-// one is already active when an editor is first looked at, the editor is
-// presented as a plain editable-text widget instead.
-QAccessibleInterface* plainAccessibleEditor(const QString& className, QObject* object)
-{
-    if (QAccessible::isActive() || className != QLatin1String(ListEditor::staticMetaObject.className()))
-        return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
-}
 
 QString withLineFeeds(QString text)
 {
@@ -100,13 +86,48 @@ QString withLineFeeds(QString text)
     return text;
 }
 
+// The keys of a plain multi-line edit control: caret movement and selection,
+// deleting, the clipboard, undo and redo, and Enter. Every other Scintilla binding
+// (duplicate, transpose, cut or delete a line, change case, overtype, rectangular
+// selection, zoom) would change a list, or how it shows, without the user asking.
+bool isEditControlKey(int key)
+{
+    static const QSet<int> keys = [] {
+        QSet<int> set;
+        const int ctrl = Qt::CTRL, shift = Qt::SHIFT, alt = Qt::ALT;
+        for (const Qt::Key move : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home,
+                                   Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown}) {
+            for (const int modifiers : {0, shift, ctrl, ctrl | shift})
+                set.insert(int(move) | modifiers);
+        }
+        // Shift+Backspace and Shift+Enter act as the plain keys in an edit control.
+        const std::initializer_list<int> edits = {
+            Qt::Key_Backspace,         shift | Qt::Key_Backspace, ctrl | Qt::Key_Backspace, alt | Qt::Key_Backspace,
+            Qt::Key_Delete,            ctrl | Qt::Key_Delete,     shift | Qt::Key_Delete,    ctrl | Qt::Key_A,
+            ctrl | Qt::Key_C,          ctrl | Qt::Key_X,          ctrl | Qt::Key_V,          ctrl | Qt::Key_Insert,
+            shift | Qt::Key_Insert,    ctrl | Qt::Key_Z,          ctrl | Qt::Key_Y,          Qt::Key_Return,
+            shift | Qt::Key_Return};
+        for (const int edit : edits)
+            set.insert(edit);
+        return set;
+    }();
+    return keys.contains(key);
+}
+
+// Whether a key may take the selection away: cut, delete, or type over it.
+bool replacesSelection(const QKeyEvent& event)
+{
+    const int key = event.key();
+    return event.matches(QKeySequence::Cut) || key == Qt::Key_Backspace || key == Qt::Key_Delete ||
+           key == Qt::Key_Return || key == Qt::Key_Enter || (!event.text().isEmpty() && event.text()[0].isPrint());
+}
+
 } // namespace
 
 ListEditor::ListEditor(QWidget* parent)
     : QsciScintilla(parent)
 {
-    static const bool accessibleInstalled = (QAccessible::installFactory(plainAccessibleEditor), true);
-    Q_UNUSED(accessibleInstalled);
+    presentListEditorsPlainly();
 
     // A list is never styled, yet a default document keeps a style byte beside every
     // character: 21 MB more for a list of 1,000,000 ICCIDs, and as much again cleared
@@ -127,19 +148,12 @@ ListEditor::ListEditor(QWidget* parent)
     // The base class turns annotations on; shown, they make Scintilla lay out
     // every inserted line at once (seconds for a large paste).
     setAnnotationDisplay(AnnotationHidden);
-    // Pasted and dropped text comes in with its breaks turned into LF.
+    // Pasted text that Scintilla still takes itself comes in with its breaks turned into LF.
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1UL);
+    keepEditControlKeys();
 
     for (int margin = 0; margin < margins(); ++margin)
         setMarginWidth(margin, 0);
-
-    // 14 pixels at 96 dpi. Scintilla takes its style sizes in points only, and a
-    // pixel-sized QFont would reach it as a size of -1.
-    QFont font(QStringLiteral("Consolas"));
-    font.setPointSizeF(10.5);
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    setFont(font);
 
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
     SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
@@ -149,13 +163,15 @@ ListEditor::ListEditor(QWidget* parent)
     // it happened, counting the characters from the start of the document: 70-100 ms
     // a keystroke at the end of a 1,000,000-line list. Unless assistive technology is
     // active, Scintilla reports only the notices that come before an edit, which carry
-    // no such count, and the editor announces the change itself once it is done.
-    if (!QAccessible::isActive()) {
-        announcesEdits_ = true;
-        SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE));
-        // Scintilla's change notice now comes before the edit: textChanged must not follow it.
-        disconnect(this, SIGNAL(SCEN_CHANGE()), this, SIGNAL(textChanged()));
-    }
+    // no such count. Either way the editor announces each change itself once it is
+    // done (announceChange), so QsciScintilla's own signals for it are cut off.
+    reportsEveryEdit_ = QAccessible::isActive();
+    SendScintilla(SCI_SETMODEVENTMASK, reportsEveryEdit_ ? static_cast<unsigned long>(SC_MODEVENTMASKALL)
+                                                         : static_cast<unsigned long>(SC_MOD_BEFOREINSERT |
+                                                                                      SC_MOD_BEFOREDELETE));
+    disconnect(this, SIGNAL(SCEN_CHANGE()), this, SIGNAL(textChanged()));
+    disconnect(this, SIGNAL(SCN_MODIFIED(int, int, const char*, int, int, int, int, int, int, int)), this,
+               SLOT(handleModified(int, int, const char*, int, int, int, int, int, int, int)));
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int, int type, const char*, int, int, int, int, int, int, int) { onModified(type); });
 }
@@ -167,6 +183,52 @@ ListEditor::~ListEditor()
     blockSignals(true);
     SendScintilla(SCI_SETDOCPOINTER, 0UL, ownDocument_);
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, ownDocument_);
+}
+
+void ListEditor::keepEditControlKeys()
+{
+    for (QsciCommand* command : standardCommands()->commands()) {
+        if (command->key() != 0 && !isEditControlKey(command->key()))
+            command->setKey(0);
+        if (command->alternateKey() != 0 && !isEditControlKey(command->alternateKey()))
+            command->setAlternateKey(0);
+    }
+}
+
+void ListEditor::setFont(const QFont& font)
+{
+    QFont sized(font);
+    // Scintilla takes its style sizes in points only; a pixel-sized QFont would reach it as -1.
+    if (fontPixelSize_ > 0)
+        sized.setPointSizeF(fontPixelSize_ * 72.0 / 96.0);
+    QsciScintilla::setFont(sized);
+}
+
+void ListEditor::setFontPixelSize(int pixels)
+{
+    fontPixelSize_ = pixels;
+    setFont(font());
+}
+
+void ListEditor::makeSpare(std::size_t bytes)
+{
+    // Scintilla survives no failed allocation inside an edit: a vector's reserve throws
+    // after the gap was counted larger, and a document whose deletion or insertion
+    // threw refuses every later edit. So the memory is tried here first, in one block
+    // as large as everything the edit will take. (A call, not a new-expression, which
+    // the compiler may leave out when its result goes unused.)
+    if (bytes > 0)
+        ::operator delete(::operator new(bytes));
+}
+
+void ListEditor::makeRoom(std::size_t length, std::size_t alsoNeeded)
+{
+    // A buffer that holds the current text already has room for any text shorter than it.
+    const auto current = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+    makeSpare((length + 1 > current ? length + 1 : 0) + alsoNeeded);
+    // Room strictly larger than the text: otherwise Scintilla grows the buffer half as
+    // much again, zeroed (resident) but never used.
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(length + 1));
 }
 
 void ListEditor::setWrapping(bool on)
@@ -185,6 +247,8 @@ void ListEditor::setWrapping(bool on)
 
 void ListEditor::fitWrapToText(std::size_t lines, std::size_t bytes)
 {
+    // Scintilla wraps lazily, before the next paint: switching right after the text
+    // changed means a large paste is never wrapped at all.
     if (wrapping_ && (lines > wrapOffAbove || bytes > wrapOffAboveBytes))
         setWrapping(false);
     else if (!wrapping_ && lines < wrapOnBelow && bytes < wrapOnBelowBytes)
@@ -193,32 +257,41 @@ void ListEditor::fitWrapToText(std::size_t lines, std::size_t bytes)
 
 void ListEditor::onModified(int type)
 {
-    if (announcesEdits_) {
-        if ((type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) && !changePending_) {
-            changePending_ = true;
-            QMetaObject::invokeMethod(this, &ListEditor::announceChange, Qt::QueuedConnection);
-        }
+    if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE | SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) ||
+        changePending_)
         return;
+    changePending_ = true;
+    if (announceQueued_)
+        return;
+    // Inside a Scintilla notification no box may open; the overridden calls announce
+    // their own edits anyway, so only a path not overridden here could go unannounced.
+    try {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                announceQueued_ = false;
+                announceChange();
+            },
+            Qt::QueuedConnection);
+        announceQueued_ = true;
+    } catch (...) {
     }
-    // Scintilla wraps lazily, before the next paint: switching here, right after
-    // the text changed, means a large paste is never wrapped at all.
-    if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))
-        fitWrapToText(static_cast<std::size_t>(SendScintilla(SCI_GETLINECOUNT)),
-                      static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)));
 }
 
-void ListEditor::announceChange()
+void ListEditor::announceChange() noexcept
 {
     if (!changePending_)
         return;
     changePending_ = false;
-    const long lines = SendScintilla(SCI_GETLINECOUNT);
-    fitWrapToText(static_cast<std::size_t>(lines), static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)));
-    emit textChanged();
-    if (lines != announcedLines_) {
+    guarded([this] {
+        const long lines = SendScintilla(SCI_GETLINECOUNT);
+        fitWrapToText(static_cast<std::size_t>(lines), static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)));
+        const bool linesMoved = lines != announcedLines_;
         announcedLines_ = lines;
-        emit linesChanged();
-    }
+        emit textChanged();
+        if (linesMoved)
+            emit linesChanged();
+    });
 }
 
 void ListEditor::setText(const QString& text)
@@ -257,93 +330,214 @@ void ListEditor::replace(const QString& replaceStr)
     announceChange();
 }
 
-void ListEditor::paste()
+std::size_t ListEditor::selectedBytes() const
 {
-    // Scintilla's own paste copies the text twice more (for its line ends, then its
-    // selection) before it inserts it, and announces it the slow way (see BulkEdit):
-    // at 1,000,000 lines that was more than half of a paste. Plain text over a plain
-    // selection goes in here with one conversion; rectangular and multiple selections,
-    // and anything but text, are left to Scintilla.
-    const QMimeData* source = QGuiApplication::clipboard()->mimeData();
-    if (!source || isReadOnly() || !source->hasText() ||
-        source->hasFormat(QStringLiteral("text/x-qscintilla-rectangular")) ||
-        SendScintilla(SCI_GETSELECTIONS) != 1 || SendScintilla(SCI_SELECTIONISRECTANGLE) != 0) {
-        QsciScintilla::paste();
-        announceChange();
-        return;
-    }
-    const QByteArray utf8 = source->text().toUtf8();
-    std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-    std::string normalised;
-    if (normaliseBreaks(text, normalised))
-        text = normalised;
+    return static_cast<std::size_t>(SendScintilla(SCI_GETSELECTIONEND) - SendScintilla(SCI_GETSELECTIONSTART));
+}
 
+void ListEditor::insertOverSelection(std::string_view text)
+{
+    const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+    const std::size_t selected = selectedBytes();
+    // A large text gets its room first: the undo record keeps a copy of the selection
+    // and of the text, and Scintilla's line table grows with the lines. A small one
+    // goes in as typing does.
+    std::size_t lines = 0;
+    if (text.size() >= largeEdit) {
+        lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        makeRoom(length + text.size(), selected + text.size() + lineTableBytes(lines));
+    }
     {
-        BulkEdit edit(*this);
-        if (SendScintilla(SCI_GETSELECTIONEMPTY) == 0) {
+        BulkEdit edit(*this, static_cast<std::size_t>(SendScintilla(SCI_GETLINECOUNT)) + lines,
+                      length + text.size());
+        if (selected != 0) {
             edit.changed();
             SendScintilla(SCI_REPLACESEL, "");
         }
         if (!text.empty()) {
             edit.changed();
-            allocateFor(*this, text.size());
             SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(text.size()), text.data());
         }
     }
     SendScintilla(SCI_SCROLLCARET);
 }
 
+void ListEditor::paste()
+{
+    guarded([this] {
+        // Scintilla's own paste copies the text twice more (for its line ends, then its
+        // selection) before it inserts it, and announces it the slow way (see BulkEdit):
+        // at 1,000,000 lines that was more than half of a paste. Plain text over a plain
+        // selection goes in here with one conversion; rectangular and multiple
+        // selections, and anything but text, are left to Scintilla.
+        const QMimeData* source = QGuiApplication::clipboard()->mimeData();
+        if (!source || isReadOnly() || !source->hasText() ||
+            source->hasFormat(QStringLiteral("text/x-qscintilla-rectangular")) ||
+            SendScintilla(SCI_GETSELECTIONS) != 1 || SendScintilla(SCI_SELECTIONISRECTANGLE) != 0) {
+            QsciScintilla::paste();
+            return;
+        }
+        const QByteArray utf8 = source->text().toUtf8();
+        std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        std::string normalised;
+        if (normaliseBreaks(text, normalised))
+            text = normalised;
+        insertOverSelection(text);
+    });
+    announceChange();
+}
+
 void ListEditor::keyPressEvent(QKeyEvent* event)
 {
-    // Scintilla binds the paste keys to its own paste, past the one above.
-    if (event->matches(QKeySequence::Paste)) {
-        paste();
-        event->accept();
-        return;
-    }
-    QsciScintilla::keyPressEvent(event);
+    guarded([&] {
+        // Scintilla binds the paste keys to its own paste, past the one above.
+        if (event->matches(QKeySequence::Paste)) {
+            event->accept();
+            paste();
+            return;
+        }
+        // A key that cuts, deletes or types over a large selection.
+        if (const std::size_t selected = selectedBytes(); selected >= largeEdit && replacesSelection(*event))
+            makeSpare(2 * selected);
+        QsciScintilla::keyPressEvent(event);
+    });
     announceChange();
 }
 
 void ListEditor::inputMethodEvent(QInputMethodEvent* event)
 {
-    QsciScintilla::inputMethodEvent(event);
+    guarded([&] {
+        makeSpare(selectedBytes() >= largeEdit ? selectedBytes() : 0);
+        QsciScintilla::inputMethodEvent(event);
+    });
     announceChange();
+}
+
+QVariant ListEditor::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    QVariant answer;
+    guarded([&] {
+        answer = caretLineQuery(*this, query);
+        if (!answer.isValid())
+            answer = QsciScintilla::inputMethodQuery(query);
+    });
+    return answer;
+}
+
+void ListEditor::mousePressEvent(QMouseEvent* event)
+{
+    guarded([&] {
+        // An edit control does not drag text: a press inside the selection starts a new
+        // selection there, as anywhere else, instead of a drag that would move the text
+        // (one ICCID joined to the next, lines moved out of a list).
+        if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier))
+            SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(SendScintilla(SCI_GETCURRENTPOS)));
+        QsciScintilla::mousePressEvent(event);
+    });
+    announceChange();   // the middle button pastes the X11 selection
+}
+
+void ListEditor::mouseReleaseEvent(QMouseEvent* event)
+{
+    guarded([&] { QsciScintilla::mouseReleaseEvent(event); });
+    emit mouseReleased();
+}
+
+bool ListEditor::acceptsDrop(QDropEvent& event)
+{
+    // Text dragged inside this program (which no list window starts) never drops. From
+    // another program it comes in as a copy, so the source never loses it.
+    if (event.source() != nullptr || !(event.possibleActions() & Qt::CopyAction) || isReadOnly() ||
+        !canInsertFromMimeData(event.mimeData())) {
+        event.ignore();
+        return false;
+    }
+    event.setDropAction(Qt::CopyAction);
+    event.accept();
+    return true;
+}
+
+void ListEditor::dragEnterEvent(QDragEnterEvent* event)
+{
+    guarded([&] {
+        QsciScintilla::dragEnterEvent(event);
+        acceptsDrop(*event);
+    });
+}
+
+void ListEditor::dragMoveEvent(QDragMoveEvent* event)
+{
+    guarded([&] {
+        QsciScintilla::dragMoveEvent(event);   // shows where the text would go
+        acceptsDrop(*event);
+    });
 }
 
 void ListEditor::dropEvent(QDropEvent* event)
 {
-    QsciScintilla::dropEvent(event);
+    guarded([&] {
+        // Dropped text goes in as a paste does, at the drop point.
+        if (!acceptsDrop(*event))
+            return;
+        const QPoint at = event->position().toPoint();
+        const long position = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()),
+                                            static_cast<long>(at.y()));
+        bool rectangular = false;
+        const QByteArray utf8 = fromMimeData(event->mimeData(), rectangular);
+        std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        std::string normalised;
+        if (normaliseBreaks(text, normalised))
+            text = normalised;
+        SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
+        insertOverSelection(text);
+    });
+    guarded([&] {
+        QDragLeaveEvent leave;   // takes the drop caret away
+        QsciScintilla::dragLeaveEvent(&leave);
+    });
     announceChange();
 }
 
 void ListEditor::undo()
 {
-    QsciScintilla::undo();
+    guarded([this] { QsciScintilla::undo(); });
     announceChange();
 }
 
 void ListEditor::redo()
 {
-    QsciScintilla::redo();
+    guarded([this] { QsciScintilla::redo(); });
     announceChange();
 }
 
 void ListEditor::cut()
 {
-    QsciScintilla::cut();
+    guarded([this] {
+        makeSpare(2 * selectedBytes());   // the clipboard's copy and the undo record's
+        QsciScintilla::cut();
+    });
     announceChange();
 }
 
 void ListEditor::clear()
 {
-    QsciScintilla::clear();
-    announceChange();
+    guarded([this] {
+        const long length = SendScintilla(SCI_GETLENGTH);
+        if (length == 0 || isReadOnly())
+            return;
+        makeSpare(static_cast<std::size_t>(length));   // the undo record's copy
+        BulkEdit edit(*this);
+        edit.changed();
+        SendScintilla(SCI_CLEARALL);
+    });
 }
 
 void ListEditor::removeSelectedText()
 {
-    QsciScintilla::removeSelectedText();
+    guarded([this] {
+        makeSpare(selectedBytes());
+        QsciScintilla::removeSelectedText();
+    });
     announceChange();
 }
 
@@ -351,63 +545,9 @@ bool ListEditor::focusNextPrevChild(bool next)
 {
     // QsciScintillaBase keeps Tab for itself unless read-only; in a list Tab
     // moves on to the next control.
-    return QWidget::focusNextPrevChild(next);
-}
-
-QVariant ListEditor::inputMethodQuery(Qt::InputMethodQuery query) const
-{
-    // QScintilla answers these from the caret's paragraph, which in a list with
-    // no empty line is the whole document: every repaint then counted and
-    // converted tens of megabytes. The caret's line is all an input method needs.
-    switch (query) {
-    case Qt::ImSurroundingText:
-    case Qt::ImCursorPosition:
-    case Qt::ImAnchorPosition:
-    case Qt::ImTextBeforeCursor:
-    case Qt::ImTextAfterCursor:
-    case Qt::ImCurrentSelection:
-        break;
-    default:
-        return QsciScintilla::inputMethodQuery(query);
-    }
-
-    const long caret = SendScintilla(SCI_GETCURRENTPOS);
-    const long anchor = SendScintilla(SCI_GETANCHOR);
-    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
-    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-    std::string bytes(static_cast<std::size_t>(end - start) + 1, '\0');
-    SendScintilla(SCI_GETTEXTRANGE, start, end, bytes.data());
-    bytes.pop_back();
-    const QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    const auto offset = [&](long position) {
-        position = std::clamp(position, start, end);
-        return static_cast<int>(SendScintilla(SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), position));
-    };
-
-    switch (query) {
-    case Qt::ImSurroundingText:
-        return text;
-    case Qt::ImCursorPosition:
-        return offset(caret);
-    case Qt::ImAnchorPosition:
-        return offset(anchor);
-    case Qt::ImTextBeforeCursor:
-        return text.left(offset(caret));
-    case Qt::ImTextAfterCursor:
-        return text.mid(offset(caret));
-    default: {   // Qt::ImCurrentSelection, within the caret's line
-        const int from = offset(std::min(caret, anchor));
-        const int to = offset(std::max(caret, anchor));
-        return text.mid(from, to - from);
-    }
-    }
-}
-
-void ListEditor::mouseReleaseEvent(QMouseEvent* event)
-{
-    QsciScintilla::mouseReleaseEvent(event);
-    emit mouseReleased();
+    bool moved = false;
+    guarded([&] { moved = QWidget::focusNextPrevChild(next); });
+    return moved;
 }
 
 } // namespace morvane::platform

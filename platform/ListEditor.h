@@ -1,6 +1,7 @@
 #pragma once
 // The editor of a list window: a QsciScintilla that holds one list, one identifier
-// a line. Every editor setting lives here, so forms only embed it.
+// a line, and behaves as a plain multi-line edit control. Every editor setting lives
+// here, so forms only embed it.
 
 #include <cstddef>
 #include <string>
@@ -9,6 +10,8 @@
 #include <QSignalBlocker>
 #include <Qsci/qsciscintilla.h>
 
+class QDragEnterEvent;
+class QDragMoveEvent;
 class QDropEvent;
 class QInputMethodEvent;
 class QKeyEvent;
@@ -20,41 +23,11 @@ namespace morvane::platform {
 // leaving `out` alone, when the text holds no CR (the usual case).
 bool normaliseBreaks(std::string_view text, std::string& out);
 
-// Makes room in the editor's text for `insertion` more bytes, all at once rather than
-// step by step as they go in.
-void allocateFor(QsciScintilla& editor, std::size_t insertion);
-
-// One large change of an editor's text, seen by the window as one change: one undo
-// step, and one textChanged when it ends (if `changed()` was called). Meanwhile
-// Scintilla's notifications of each insertion and deletion are held back: for every
-// one, QScintilla copies the text, converts it to UTF-16 for the accessibility layer
-// and counts the characters from the start of the document to the change. That was a
-// third of a 1,000,000-line paste, and made a text that goes in in slices quadratic.
-// With assistive technology active they go out as usual, so it hears of every change.
-class BulkEdit {
-public:
-    explicit BulkEdit(QsciScintilla& editor);
-    ~BulkEdit();
-    BulkEdit(const BulkEdit&) = delete;
-    BulkEdit& operator=(const BulkEdit&) = delete;
-
-    // Whether each insertion still costs a count from the start of the document:
-    // then the text should go in at once rather than in slices.
-    bool notifying() const noexcept { return !quiet_; }
-    // The text has changed (or will have): announce it when the edit ends.
-    void changed() noexcept { changed_ = true; }
-
-private:
-    QsciScintilla& editor_;
-    QSignalBlocker blocker_;
-    long mask_ = 0;
-    bool quiet_;
-    long lines_;
-    bool changed_ = false;
-};
-
 class ListEditor : public QsciScintilla {
     Q_OBJECT
+    // The font's size in pixels at 96 dpi; the form sets it beside the font, since
+    // Scintilla takes sizes in points and a form's font holds whole points only.
+    Q_PROPERTY(int fontPixelSize READ fontPixelSize WRITE setFontPixelSize)
 public:
     // Above this many lines word wrap goes off; it comes back on below the lower mark.
     // Rewrapping the whole list (Ctrl+End, every step of a resize drag) costs about
@@ -66,13 +39,59 @@ public:
     static constexpr std::size_t wrapOffAboveBytes = 1'000'000;
     static constexpr std::size_t wrapOnBelowBytes = 800'000;
 
+    // One large change of the text, seen by the window as one change: one undo step,
+    // and one announcement when it ends (if `changed()` was called). Meanwhile
+    // Scintilla's notices of each insertion and deletion are held back: for every one,
+    // QScintilla copies the text, converts it to UTF-16 for the accessibility layer and
+    // counts the characters from the start of the document to the change. That was a
+    // third of a 1,000,000-line paste, and made a text that goes in in slices quadratic.
+    // With assistive technology active they go out as usual, so it hears of every change.
+    class BulkEdit {
+    public:
+        // A text expected to end with about `lines` lines and `bytes` bytes gets its
+        // word wrap fitted first, so that a large text is never wrapped, nor its lines
+        // given the room wrapping takes.
+        explicit BulkEdit(ListEditor& editor, std::size_t lines = 0, std::size_t bytes = 0);
+        ~BulkEdit();
+        BulkEdit(const BulkEdit&) = delete;
+        BulkEdit& operator=(const BulkEdit&) = delete;
+
+        // Whether an edit of `editor` holds its notices back, so that a text may go in
+        // in slices; otherwise each insertion costs a count from the start of the
+        // document, and the text should go in at once.
+        static bool slicesQuietly(const ListEditor& editor) noexcept { return !editor.reportsEveryEdit_; }
+        // The text has changed (or will have): announce it when the edit ends.
+        void changed() noexcept { changed_ = true; }
+
+    private:
+        ListEditor& editor_;
+        QSignalBlocker blocker_;
+        long mask_ = 0;
+        bool quiet_;
+        bool changed_ = false;
+    };
+
     explicit ListEditor(QWidget* parent = nullptr);
     ~ListEditor() override;
 
-    // Chooses word wrap for a text of `lines` lines and `bytes` bytes (with
-    // hysteresis); display only.
-    void fitWrapToText(std::size_t lines, std::size_t bytes);
+    // Makes sure the text can grow to `length` bytes at once, with `alsoNeeded` bytes
+    // to spare for the rest of the edit (its undo record, the line table, buffers of
+    // the caller's), before anything changes. Throws std::bad_alloc, with the text as
+    // it was, if that memory cannot be had.
+    void makeRoom(std::size_t length, std::size_t alsoNeeded = 0);
+    // The same for an edit that only deletes or copies: throws std::bad_alloc, with the
+    // text as it was, unless `bytes` more could be had.
+    static void makeSpare(std::size_t bytes);
+    // What Scintilla's line table and its other records kept a line may take for
+    // `lines` more lines, growth included (measured: up to 35 bytes a line, in steps).
+    static constexpr std::size_t lineTableBytes(std::size_t lines) noexcept { return 64 * lines; }
+
     bool wrapsLines() const noexcept { return wrapping_; }
+
+    int fontPixelSize() const noexcept { return fontPixelSize_; }
+    void setFontPixelSize(int pixels);
+    // QsciScintilla's setFont, at the pixel size above once one is set.
+    void setFont(const QFont& font);
 
     // The editing calls, with CR LF and lone CR turned into LF.
     void setText(const QString& text) override;
@@ -81,18 +100,18 @@ public:
     void insertAt(const QString& text, int line, int index) override;
     void replaceSelectedText(const QString& text) override;
     void replace(const QString& replaceStr) override;
+
+    // The edits a user reaches, each announced as soon as it is done. Qt calls them
+    // (the context menu, the keys): a failure shows the error box and goes no further.
     // Pastes the clipboard's text in place of the selection, its breaks turned into LF.
     void paste() override;
-    // The other edits a user reaches, each announced as soon as it is done.
     void undo() override;
     void redo() override;
     void cut() override;
+    // Empties the editor as one step that undo takes back (QsciScintilla's own clear
+    // forgets the history too: the list's only copy may be gone with it).
     void clear() override;
     void removeSelectedText() override;
-
-    // Sends textChanged (and linesChanged) for the edits made since the last
-    // announcement, if any. Code that edits through SendScintilla calls it after.
-    void announceChange();
 
 signals:
     // Any mouse button was released over the editor.
@@ -102,20 +121,40 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // Edits announce themselves through here, and only here: it counts the lines,
+    // fits word wrap to the text and sends textChanged, and linesChanged when the
+    // count moved, for the edits made since the last announcement, if any.
+    void announceChange() noexcept;
     void onModified(int type);
+    void fitWrapToText(std::size_t lines, std::size_t bytes);
     void setWrapping(bool on);
+    void keepEditControlKeys();
+    // Edits of at least this many bytes get their memory tried before they begin;
+    // smaller ones go in as typing does.
+    static constexpr std::size_t largeEdit = 65'536;
+    std::size_t selectedBytes() const;
+    // Inserts `text` (UTF-8, LF breaks) in place of the selection, as one change.
+    void insertOverSelection(std::string_view text);
+    bool acceptsDrop(QDropEvent& event);
 
     bool wrapping_ = false;
-    // Scintilla tells of an edit only before it happens (see the constructor), so an
-    // edit is announced once it is done: right after the call that made it, or from
-    // the event loop for a path not overridden here.
-    bool announcesEdits_ = false;
+    int fontPixelSize_ = 0;
+    // Whether Scintilla reports every edit as it happens (assistive technology
+    // listens) or only the notices that come before one.
+    bool reportsEveryEdit_ = false;
+    // Scintilla tells of an edit before it happens (see the constructor), so an edit
+    // is announced once it is done: right after the call that made it, or from the
+    // event loop for a path not overridden here.
     bool changePending_ = false;
+    bool announceQueued_ = false;
     long announcedLines_ = 1;
     // The document QsciScintilla made and still names; shown again before it goes.
     void* ownDocument_ = nullptr;

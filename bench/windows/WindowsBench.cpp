@@ -2,11 +2,12 @@
 // lists pasted from the clipboard, the five tool buttons clicked, the result
 // windows read back, and the line tools of A. Offscreen; prints `name value unit`.
 //
-//   morvane-bench-windows [N] [--runs K] [--seed S]
+//   morvane-bench-windows [N] [--runs K] [--seed S] [--long-line]
 //
 // N lines in A and in B (default 1,000,000): random ICCIDs ("89", 17 random digits
 // and the Luhn check digit), all distinct, half of them in both lists. With K > 1
-// each run is a fresh process and the figures printed are the medians.
+// each run is a fresh process and the figures printed are the medians. With
+// --long-line, A's list joined by commas into one line is pasted and typed into too.
 
 #include <algorithm>
 #include <chrono>
@@ -210,6 +211,15 @@ IdList linesOf(TfrmId& window)
     return list;
 }
 
+// The lines of a text joined by commas into one line, without a final break.
+std::string commaSeparated(std::string text)
+{
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    std::replace(text.begin(), text.end(), '\n', ',');
+    return text;
+}
+
 std::string textOf(TfrmId& window)
 {
     return EditorLines(*window.Memo1).wholeText();
@@ -217,7 +227,7 @@ std::string textOf(TfrmId& window)
 
 class Run {
 public:
-    Run(std::size_t n, std::uint64_t seed) : n_(n), lists_(makeLists(n, seed)) {}
+    Run(std::size_t n, std::uint64_t seed, bool longLine) : n_(n), lists_(makeLists(n, seed)), longLine_(longLine) {}
 
     std::vector<Figure> figures() const { return figures_; }
 
@@ -341,8 +351,34 @@ public:
               "copy: the clipboard does not hold A's text");
         QGuiApplication::clipboard()->clear();
 
+        if (longLine_)
+            typeIntoOneLongLine(a, sorted, noBox);
+
         resident("at the end");
         std::fprintf(stderr, "resident %-28s %7.0f MB\n", "at most", statusMegabytes("VmHWM"));
+    }
+
+    // One line as long as A's list (a comma-separated list pasted as it is): pasted over
+    // a cleared A, then typed into at its end and at its start.
+    template <class NoBox>
+    void typeIntoOneLongLine(TfrmId& a, const std::string& sorted, const NoBox& noBox)
+    {
+        click(a.Button4);
+        noBox("clear");
+        const std::string longLine = commaSeparated(sorted);
+        copyToClipboard(longLine);
+        time("paste-long-line", [&] { paste(a); });
+        noBox("paste-long-line");
+        QGuiApplication::clipboard()->clear();
+        check(a.labNum->text() == countText(1), "paste-long-line: A does not count one line");
+        check(textOf(a) == longLine, "paste-long-line: A does not hold the line byte for byte");
+        time("key-end-of-long-line", [&] { QTest::keyClick(a.Memo1, Qt::Key_5); });
+        time("key-start-of-long-line", [&] {
+            QTest::keyClick(a.Memo1, Qt::Key_Home);
+            QTest::keyClick(a.Memo1, Qt::Key_5);
+        });
+        check(textOf(a) == "5" + longLine + "5", "typing into the long line: A holds other text");
+        noBox("typing into the long line");
     }
 
 private:
@@ -426,10 +462,11 @@ private:
 
     std::size_t n_;
     Lists lists_;
+    bool longLine_;
     std::vector<Figure> figures_;
 };
 
-int runOnce(int argc, char* argv[], std::size_t n, std::uint64_t seed)
+int runOnce(int argc, char* argv[], std::size_t n, std::uint64_t seed, bool longLine)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -437,7 +474,7 @@ int runOnce(int argc, char* argv[], std::size_t n, std::uint64_t seed)
     QApplication::setApplicationDisplayName(QStringLiteral("Morvane"));
     morvane::platform::installFontSubstitutions();
 
-    Run run(n, seed);
+    Run run(n, seed, longLine);
     try {
         run.go();
     } catch (const std::exception& error) {
@@ -451,7 +488,7 @@ int runOnce(int argc, char* argv[], std::size_t n, std::uint64_t seed)
 }
 
 // Runs one measuring child and collects its figures; false if it failed.
-bool runChild(int argc, char* argv[], std::size_t n, std::uint64_t seed, std::vector<Figure>& figures)
+bool runChild(int argc, char* argv[], std::size_t n, std::uint64_t seed, bool longLine, std::vector<Figure>& figures)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -463,7 +500,7 @@ bool runChild(int argc, char* argv[], std::size_t n, std::uint64_t seed, std::ve
         close(fds[0]);
         dup2(fds[1], STDOUT_FILENO);
         close(fds[1]);
-        std::_Exit(runOnce(argc, argv, n, seed));
+        std::_Exit(runOnce(argc, argv, n, seed, longLine));
     }
     close(fds[1]);
     std::string out;
@@ -490,7 +527,7 @@ bool runChild(int argc, char* argv[], std::size_t n, std::uint64_t seed, std::ve
 
 [[noreturn]] void usage()
 {
-    std::fprintf(stderr, "usage: morvane-bench-windows [N] [--runs K] [--seed S]\n");
+    std::fprintf(stderr, "usage: morvane-bench-windows [N] [--runs K] [--seed S] [--long-line]\n");
     std::exit(2);
 }
 
@@ -501,9 +538,12 @@ int main(int argc, char* argv[])
     std::size_t n = 1'000'000;
     int runs = 1;
     std::uint64_t seed = 20240917;
+    bool longLine = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--runs" && i + 1 < argc)
+        if (arg == "--long-line")
+            longLine = true;
+        else if (arg == "--runs" && i + 1 < argc)
             runs = std::atoi(argv[++i]);
         else if (arg == "--seed" && i + 1 < argc)
             seed = std::strtoull(argv[++i], nullptr, 10);
@@ -517,7 +557,7 @@ int main(int argc, char* argv[])
     // Qt gets no arguments of ours.
     int qtArgc = 1;
     if (runs == 1)
-        return runOnce(qtArgc, argv, n, seed);
+        return runOnce(qtArgc, argv, n, seed, longLine);
 
     // Each run in a fresh process: a heap that earlier runs grew would blur the memory figure.
     std::vector<std::string> order;
@@ -526,7 +566,7 @@ int main(int argc, char* argv[])
     for (int r = 0; r < runs; ++r) {
         std::vector<Figure> figures;
         std::fprintf(stderr, "run %d of %d\n", r + 1, runs);
-        if (!runChild(qtArgc, argv, n, seed, figures)) {
+        if (!runChild(qtArgc, argv, n, seed, longLine, figures)) {
             std::fprintf(stderr, "morvane-bench-windows: run %d failed\n", r + 1);
             return 1;
         }

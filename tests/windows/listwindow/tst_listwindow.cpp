@@ -23,20 +23,24 @@
 #include <QTimer>
 
 #include "EditorLines.h"
-#include "ErrorDisplay.h"
 #include "Fonts.h"
 #include "IdList.h"
 #include "ListEditor.h"
-#include "MessageBox.h"
+#include "MemoryBudget.h"
 #include "TfrmId.h"
 #include "TfrmId_a.h"
 #include "TfrmId_b.h"
+#include "WindowTestSupport.h"
 
 using morvane::IdList;
 using morvane::platform::BoxIcon;
 using morvane::platform::BoxRequest;
 using morvane::platform::EditorLines;
 using morvane::platform::ListEditor;
+using testsupport::button;
+using testsupport::bytesOf;
+using testsupport::MemoryBudget;
+using testsupport::pointAt;
 
 namespace {
 
@@ -50,19 +54,15 @@ void putText(TfrmId& window, const QByteArray& text)
     window.Memo1->setText(QString::fromUtf8(text));
 }
 
-// The editor's point for a byte position, for driving the mouse.
-QPoint pointAt(ListEditor& editor, long position)
+// The bytes of `lines` lines of `digits` digits, each followed by LF; line i holds
+// the number `i % distinct`, so that lines repeat when `distinct` is below `lines`.
+QByteArray digitLines(int lines, int digits, int distinct)
 {
-    const int x = static_cast<int>(
-        editor.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position));
-    const int y = static_cast<int>(
-        editor.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position));
-    return {x + 1, y + 3};
-}
-
-QPushButton* button(TfrmId& window, const char* name)
-{
-    return window.findChild<QPushButton*>(QString::fromLatin1(name));
+    QByteArray text;
+    text.reserve(qsizetype(lines) * (digits + 1));
+    for (int i = 0; i < lines; ++i)
+        text += "8986" + QByteArray::number((i * 7919) % distinct).rightJustified(digits - 4, '0') + '\n';
+    return text;
 }
 
 } // namespace
@@ -72,7 +72,8 @@ class ListWindowTest : public QObject {
 
     QMainWindow host_;
     QMdiArea* frame_ = nullptr;
-    std::vector<BoxRequest> boxes_;
+    std::unique_ptr<testsupport::CaughtBoxes> caught_;
+    std::vector<BoxRequest>& boxes() { return caught_->boxes; }
 
     TfrmId* openResult()
     {
@@ -91,14 +92,14 @@ private slots:
         host_.resize(900, 700);
         host_.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host_));
-        morvane::platform::setMessageBoxHook([this](const BoxRequest& box) { boxes_.push_back(box); });
+        caught_ = std::make_unique<testsupport::CaughtBoxes>();
     }
 
     void init()
     {
         // A broken binding in a .ui (a renamed slot, say) only warns; here it fails.
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        boxes_.clear();
+        boxes().clear();
     }
 
     void cleanup()
@@ -109,7 +110,7 @@ private slots:
         frmId_b = nullptr;
     }
 
-    void cleanupTestCase() { morvane::platform::setMessageBoxHook({}); }
+    void cleanupTestCase() { caught_.reset(); }
 
     void formAsDesigned()
     {
@@ -252,55 +253,6 @@ private slots:
         QCOMPARE(textOf(*window), QByteArray("7777777777777777777\n1234567890123456789\n"));
     }
 
-    void editorLinesReadAndReplaceInPlace()
-    {
-        ListEditor editor;
-        EditorLines lines(editor);
-        QCOMPARE(lines.count(), std::size_t{0});
-        QVERIFY(lines.line(0).empty());
-        editor.setText(QStringLiteral("a\nbb\n\nc"));
-        QCOMPARE(lines.count(), std::size_t{4});
-        QCOMPARE(lines.line(1), std::string_view("bb"));
-        QCOMPARE(lines.line(2), std::string_view(""));
-        QCOMPARE(lines.line(3), std::string_view("c"));
-        QCOMPARE(lines.line(4), std::string_view(""));
-        // A replacement may come straight from a read: it must survive the edit.
-        lines.replaceLine(3, lines.line(1));
-        lines.replaceLine(1, "X");
-        lines.replaceLine(2, "Z");
-        lines.replaceLine(4, "past the end");
-        QCOMPARE(editor.text(), QStringLiteral("a\nX\nZ\nbb"));
-        QCOMPARE(lines.wholeText(), std::string("a\nX\nZ\nbb"));
-        editor.setSelection(1, 0, 2, 1);
-        QCOMPARE(lines.selectedText(), std::string("X\nZ"));
-
-        IdList list;
-        lines.fill(list);
-        QCOMPARE(list.count(), std::size_t{4});
-        QCOMPARE(list.line(3), std::string_view("bb"));
-    }
-
-    // An input method asks around the caret on every update; QScintilla would hand
-    // it the whole list. It gets the caret's line.
-    void inputMethodSeesTheCaretLine()
-    {
-        ListEditor editor;
-        editor.setText(QStringLiteral("ab\n中文xy\ncd"));
-        editor.setSelection(1, 1, 1, 3);   // anchor after 中, caret after 中文x
-        const auto ask = [&](Qt::InputMethodQuery query) {
-            return static_cast<QWidget&>(editor).inputMethodQuery(query);
-        };
-        QCOMPARE(ask(Qt::ImSurroundingText).toString(), QStringLiteral("中文xy"));
-        QCOMPARE(ask(Qt::ImCursorPosition).toInt(), 3);
-        QCOMPARE(ask(Qt::ImAnchorPosition).toInt(), 1);
-        QCOMPARE(ask(Qt::ImCurrentSelection).toString(), QStringLiteral("文x"));
-        QCOMPARE(ask(Qt::ImTextBeforeCursor).toString(), QStringLiteral("中文x"));
-        QCOMPARE(ask(Qt::ImTextAfterCursor).toString(), QStringLiteral("y"));
-        editor.setSelection(0, 1, 1, 1);   // a selection from the line above
-        QCOMPARE(ask(Qt::ImAnchorPosition).toInt(), 0);
-        QCOMPARE(ask(Qt::ImCurrentSelection).toString(), QStringLiteral("中"));
-    }
-
     // Each edit is announced once, after it is done, whichever way it was made: the
     // label must show the count of the new text, never of the old.
     void everyEditIsAnnouncedOnceAfterwards()
@@ -335,113 +287,6 @@ private slots:
         QCOMPARE(window->labNum->text(), QStringLiteral("4个"));
         QTest::qWait(10);
         QCOMPARE(changes.count(), 7);
-    }
-
-    void replaceAllIsOneChange()
-    {
-        ListEditor editor;
-        EditorLines lines(editor);
-        QSignalSpy changes(&editor, &QsciScintilla::textChanged);
-        lines.replaceAll(IdList{});
-        QCOMPARE(changes.count(), 0);   // empty by empty: nothing happens
-
-        IdList list;
-        list.append("b");
-        list.append("");
-        editor.setText(QStringLiteral("old\ntext"));
-        editor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-        changes.clear();
-        lines.replaceAll(list);
-        QCOMPARE(changes.count(), 1);
-        QCOMPARE(editor.text(), QStringLiteral("b\n\n"));
-        editor.undo();
-        QCOMPARE(editor.text(), QStringLiteral("old\ntext"));
-        QVERIFY(!editor.isUndoAvailable());
-
-        changes.clear();
-        lines.replaceAll(IdList{});
-        QCOMPARE(changes.count(), 1);
-        QCOMPARE(editor.text(), QString());
-    }
-
-    // Large texts go into the editor a slice at a time: what arrives must still be the
-    // list, whole, as one change and one undo step, or, loaded, with nothing to undo.
-    void largeReplacementArrivesWhole()
-    {
-        IdList list;
-        QByteArray expected;
-        for (int i = 0; i < 150'000; ++i) {   // about 2.5 MB: several slices
-            const std::string line = i % 1000 == 7 ? std::string() : std::to_string(1'000'000'000'000'000'000ULL + i * 7919ULL);
-            list.append(line);
-            expected += QByteArray::fromStdString(line) + '\n';
-        }
-        list.append("\xe4\xb8\xad\xe6\x96\x87");   // a multi-byte line last
-        expected += "\xe4\xb8\xad\xe6\x96\x87\n";
-
-        ListEditor editor;
-        EditorLines lines(editor);
-        editor.setText(QStringLiteral("old\ntext"));
-        editor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-        QSignalSpy changes(&editor, &QsciScintilla::textChanged);
-        lines.replaceAll(list);
-        QCOMPARE(changes.count(), 1);
-        QCOMPARE(editor.text().toUtf8(), expected);
-        QCOMPARE(lines.count(), list.count());
-        editor.undo();
-        QCOMPARE(editor.text(), QStringLiteral("old\ntext"));
-        QVERIFY(!editor.isUndoAvailable());
-
-        changes.clear();
-        lines.load(list);
-        QCOMPARE(changes.count(), 1);
-        QCOMPARE(editor.text().toUtf8(), expected);
-        QVERIFY(!editor.isUndoAvailable());
-        // The editor records again afterwards.
-        editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-        editor.insert(QStringLiteral("x"));
-        QVERIFY(editor.isUndoAvailable());
-    }
-
-    void wrapGoesOffForLargeListsWithHysteresis()
-    {
-        ListEditor editor;
-        EditorLines lines(editor);
-        QVERIFY(editor.wrapsLines());
-        IdList list;
-        for (int i = 0; i < 20'000; ++i)
-            list.append("12345678901234567890");
-        QCOMPARE(editor.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(editor.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        lines.replaceAll(list);
-        QVERIFY(!editor.wrapsLines());
-        QCOMPARE(editor.wrapMode(), QsciScintilla::WrapNone);
-        QCOMPARE(editor.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(editor.horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-
-        auto keepLines = [&](int n) {
-            editor.setSelection(n, 0, editor.lines() - 1, 0);
-            editor.removeSelectedText();
-        };
-        keepLines(9'000);   // between the marks: stays as it is
-        QVERIFY(!editor.wrapsLines());
-        keepLines(5'000);
-        QVERIFY(editor.wrapsLines());
-        QCOMPARE(editor.wrapMode(), QsciScintilla::WrapWord);
-
-        // A large paste goes unwrapped as well.
-        QApplication::clipboard()->setText(QString::fromUtf8(list.joined("\r\n")));
-        editor.paste();
-        QVERIFY(!editor.wrapsLines());
-        QCOMPARE(lines.count(), std::size_t{25'000});
-    }
-
-    void wrapGoesOffForOneHugeLine()
-    {
-        ListEditor editor;
-        editor.setText(QString(1'200'000, QLatin1Char('7')));
-        QVERIFY(!editor.wrapsLines());
-        editor.setText(QStringLiteral("12345678901234567890\n"));
-        QVERIFY(editor.wrapsLines());
     }
 
     void pastedBreaksBecomeLineFeeds()
@@ -577,7 +422,7 @@ private slots:
         QCOMPARE(textOf(*window), after);
         QCOMPARE(window->labNum->text(), label);
         QCOMPARE(changes.count(), label.isEmpty() ? 0 : 1);
-        QVERIFY(boxes_.empty());
+        QVERIFY(boxes().empty());
 
         if (!label.isEmpty()) {
             window->Memo1->undo();
@@ -596,10 +441,10 @@ private slots:
         QCOMPARE(textOf(*window),
                  QByteArray("12345678901234567894\n126\n12345678x0123456789\n1234567890123456789\n"));
         QCOMPARE(changes.count(), 1);
-        QCOMPARE(boxes_.size(), std::size_t{1});
-        QCOMPARE(boxes_[0].title, QStringLiteral("Morvane"));
-        QCOMPARE(boxes_[0].icon, BoxIcon::Stop);
-        QCOMPARE(boxes_[0].text, QStringLiteral("'x' is not a valid integer value."));
+        QCOMPARE(boxes().size(), std::size_t{1});
+        QCOMPARE(boxes()[0].title, QStringLiteral("Morvane"));
+        QCOMPARE(boxes()[0].icon, BoxIcon::Stop);
+        QCOMPARE(boxes()[0].text, QStringLiteral("'x' is not a valid integer value."));
 
         // The window goes on working.
         button(*window, "Button1")->click();
@@ -616,19 +461,74 @@ private slots:
         button(*window, "Button3")->click();
         QCOMPARE(changes.count(), 0);
         QCOMPARE(textOf(*window), QByteArray(" 234567890123456789\n1234567890123456789"));
-        QCOMPARE(boxes_.size(), std::size_t{1});
-        QCOMPARE(boxes_[0].text, QStringLiteral("' ' is not a valid integer value."));
+        QCOMPARE(boxes().size(), std::size_t{1});
+        QCOMPARE(boxes()[0].text, QStringLiteral("' ' is not a valid integer value."));
     }
 
+    // 清除 asks nothing and counts 0个; one Ctrl+Z brings the whole list back.
     void clearEmptiesAndCountsZero()
     {
         TfrmId* window = openResult();
         button(*window, "Button4")->click();   // already empty: still 0个
         QCOMPARE(window->labNum->text(), QStringLiteral("0个"));
         putText(*window, "1\n2\n");
+        window->Memo1->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
         button(*window, "Button4")->click();
         QCOMPARE(textOf(*window), QByteArray());
         QCOMPARE(window->labNum->text(), QStringLiteral("0个"));
+        window->Memo1->setFocus();
+        QTest::keyClick(window->Memo1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(textOf(*window), QByteArray("1\n2\n"));
+        QCOMPARE(window->labNum->text(), QStringLiteral("2个"));
+        QVERIFY(!window->Memo1->isUndoAvailable());
+    }
+
+    // A line tool that runs out of memory shows "Out of memory." and leaves the list as
+    // it was: with any budget short of what the tool takes, the list is either the
+    // tool's result or untouched, never emptied or cut short.
+    void toolOutOfMemoryLeavesTheList_data()
+    {
+        QTest::addColumn<QByteArray>("tool");
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("去重") << QByteArray("Button5") << digitLines(60'000, 20, 40'000);
+        QTest::newRow("19位") << QByteArray("Button1") << digitLines(60'000, 20, 60'000);
+        QTest::newRow("20位") << QByteArray("Button3") << digitLines(60'000, 19, 60'000);
+    }
+
+    void toolOutOfMemoryLeavesTheList()
+    {
+        QFETCH(QByteArray, tool);
+        QFETCH(QByteArray, before);
+        TfrmId* window = openResult();
+        QByteArray after;
+        std::size_t needed = 0;
+        {
+            TfrmId* measured = openResult();
+            putText(*measured, before);
+            MemoryBudget measure(testsupport::unlimited);
+            button(*measured, tool.constData())->click();
+            needed = measure.peak();
+            after = textOf(*measured);
+        }
+        QVERIFY(after != before);
+        int refusals = 0;
+        for (std::size_t parts = 1; parts < 64; ++parts) {
+            const QString budgetName = QStringLiteral("budget %1/64").arg(parts);
+            putText(*window, before);
+            QVERIFY2(textOf(*window) == before, qPrintable(budgetName));
+            boxes().clear();
+            {
+                MemoryBudget budget(needed * parts / 64);
+                button(*window, tool.constData())->click();
+            }
+            const bool refused = !boxes().empty();
+            QVERIFY2(bytesOf(*window) == (refused ? before : after), qPrintable(budgetName));
+            if (refused)
+                QCOMPARE(boxes()[0].text, QStringLiteral("Out of memory."));
+            refusals += refused;
+        }
+        QVERIFY(refusals > 0);
+        boxes().clear();
     }
 
     void copy_data()
@@ -650,7 +550,7 @@ private slots:
         const QMimeData* data = QApplication::clipboard()->mimeData();
         QVERIFY(data && data->hasText());
         QCOMPARE(data->text().toUtf8(), text);
-        QVERIFY(boxes_.empty());
+        QVERIFY(boxes().empty());
     }
 
     void selectionHint()
@@ -706,87 +606,6 @@ private slots:
         QVERIFY(!result);
         QCOMPARE(frame_->subWindowList().size(), 1);
         QVERIFY(a && !a->isHidden());
-    }
-
-    void errorBoxText_data()
-    {
-        QTest::addColumn<QByteArray>("message");
-        QTest::addColumn<QByteArray>("shown");
-        QTest::newRow("empty") << QByteArray() << QByteArray();
-        QTest::newRow("letter") << QByteArray("abc") << QByteArray("abc.");
-        QTest::newRow("period") << QByteArray("abc.") << QByteArray("abc.");
-        QTest::newRow("hyphen 0x2D") << QByteArray("abc-") << QByteArray("abc-");
-        QTest::newRow("slash 0x2F") << QByteArray("abc/") << QByteArray("abc/.");
-        QTest::newRow("blank") << QByteArray("abc ") << QByteArray("abc ");
-        QTest::newRow("quote") << QByteArray("'x'") << QByteArray("'x'");
-        QTest::newRow("CJK full stop") << QByteArray("错误。") << QByteArray("错误。.");
-    }
-
-    void errorBoxText()
-    {
-        QFETCH(QByteArray, message);
-        QFETCH(QByteArray, shown);
-        QCOMPARE(QByteArray::fromStdString(morvane::platform::errorBoxText(message.toStdString())), shown);
-    }
-
-    void guardReportsAndReleasesTheMouse()
-    {
-        // Offscreen the grab itself is only pretended; Qt says so on each call.
-        for (int call = 0; call < 2; ++call)
-            QTest::ignoreMessage(QtWarningMsg, "This plugin does not support grabbing the mouse");
-        QWidget grabber;
-        grabber.show();
-        grabber.grabMouse();
-        QCOMPARE(QWidget::mouseGrabber(), &grabber);
-        morvane::platform::guarded([] { throw std::runtime_error("Out of paper"); });
-        QCOMPARE(QWidget::mouseGrabber(), nullptr);
-        morvane::platform::guarded([] { throw 42; });
-        QCOMPARE(boxes_.size(), std::size_t{2});
-        QCOMPARE(boxes_[0].text, QStringLiteral("Out of paper."));
-        QCOMPARE(boxes_[0].title, QStringLiteral("Morvane"));
-        QCOMPARE(boxes_[1].icon, BoxIcon::Stop);
-    }
-
-    // The real box, not the hook: titled, stop icon, one OK button that Enter and
-    // Escape both press, application-modal; the focus comes back afterwards.
-    void errorBoxIsModalAndGivesTheFocusBack()
-    {
-        TfrmId* window = openResult();
-        frame_->setActiveSubWindow(window);
-        QApplication::setActiveWindow(&host_);
-        QVERIFY(QTest::qWaitForWindowActive(&host_));
-        window->Memo1->setFocus();
-        QCOMPARE(QApplication::focusWidget(), window->Memo1);
-
-        QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
-        morvane::platform::setMessageBoxHook({});
-        QString title, text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        Qt::WindowModality modality = Qt::NonModal;
-        int buttons = 0;
-        bool defaultAndEscape = false;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            modality = box->windowModality();
-            buttons = int(box->buttons().size());
-            defaultAndEscape = box->defaultButton() && box->escapeButton() == box->defaultButton();
-            QTest::keyClick(box, Qt::Key_Escape);
-        });
-        morvane::platform::guarded([] { throw std::runtime_error("Paper jam"); });
-        morvane::platform::setMessageBoxHook([this](const BoxRequest& box) { boxes_.push_back(box); });
-
-        QCOMPARE(title, QStringLiteral("Morvane"));
-        QCOMPARE(text, QStringLiteral("Paper jam."));
-        QCOMPARE(icon, QMessageBox::Critical);
-        QCOMPARE(modality, Qt::ApplicationModal);
-        QCOMPARE(buttons, 1);
-        QVERIFY(defaultAndEscape);
-        QTRY_COMPARE(QApplication::focusWidget(), window->Memo1);
     }
 
     void windowsFontsFallBackToInstalledOnes()

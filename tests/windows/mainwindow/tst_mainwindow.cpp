@@ -26,11 +26,13 @@
 #include "TfrmId_a.h"
 #include "TfrmId_b.h"
 #include "TmainForm.h"
+#include "WindowTestSupport.h"
 
 using morvane::IdList;
 using morvane::platform::BoxIcon;
 using morvane::platform::BoxRequest;
 using morvane::platform::EditorLines;
+using testsupport::CaughtBoxes;
 
 namespace {
 
@@ -49,16 +51,6 @@ void setLines(TfrmId& window, const QStringList& lines)
     window.Memo1->setText(lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n');
 }
 
-// Every modal box the program would show, caught instead of shown.
-struct CaughtBoxes {
-    std::vector<BoxRequest> boxes;
-    CaughtBoxes()
-    {
-        morvane::platform::setMessageBoxHook([this](const BoxRequest& box) { boxes.push_back(box); });
-    }
-    ~CaughtBoxes() { morvane::platform::setMessageBoxHook({}); }
-};
-
 } // namespace
 
 class TmainFormTest : public QObject {
@@ -75,13 +67,7 @@ class TmainFormTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
 
-    QList<TfrmId*> children() const
-    {
-        QList<TfrmId*> windows;
-        for (QMdiSubWindow* w : form->mdiArea->subWindowList(QMdiArea::CreationOrder))
-            windows << qobject_cast<TfrmId*>(w);
-        return windows;
-    }
+    QList<TfrmId*> children() const { return testsupport::listWindows(*form->mdiArea); }
 
     void click(QAction* action) { QTest::mouseClick(form->ToolBar->widgetForAction(action), Qt::LeftButton); }
 
@@ -99,10 +85,7 @@ private slots:
 
     void init()
     {
-        // A binding that breaks, or any other complaint from Qt, fails the test; only
-        // the offscreen platform's notes on what it cannot do (raise a window, grab
-        // the keyboard for a menu, pass size hints on) are no fault of the program.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support ).*")));
+        testsupport::failOnWarnings();
         caught = std::make_unique<CaughtBoxes>();
     }
 

@@ -6,9 +6,9 @@
 
 #include <QRegularExpression>
 
-#include "RobustnessSupport.h"
+#include "WindowTestSupport.h"
 
-using namespace robustness;
+using namespace testsupport;
 using morvane::platform::BoxIcon;
 
 namespace {

@@ -8,9 +8,9 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include "RobustnessSupport.h"
+#include "WindowTestSupport.h"
 
-using namespace robustness;
+using namespace testsupport;
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <QPointer>
 #include <QRegularExpression>
 
-#include "RobustnessSupport.h"
+#include "WindowTestSupport.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
-using namespace robustness;
+using namespace testsupport;
 
 namespace {
 

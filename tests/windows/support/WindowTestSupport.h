@@ -1,36 +1,24 @@
 #pragma once
-// What the robustness tests share: a started program (the main window shown, A and
-// B open), caught message boxes, an editor's exact bytes, and raw clipboard input.
+// What the window tests share: a started program (the main window shown, A and B
+// open), caught message boxes, child windows and buttons looked up, clicks on the
+// commands, an editor's exact bytes and raw clipboard input.
 
 #include <memory>
-#include <vector>
 
-#include <QApplication>
-#include <QByteArray>
-#include <QClipboard>
+#include <QAction>
 #include <QMdiArea>
-#include <QMimeData>
+#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
 
-#include "ListEditor.h"
-#include "MessageBox.h"
+#include "PlatformTestSupport.h"
+#include "TfrmId.h"
 #include "TfrmId_a.h"
 #include "TfrmId_b.h"
 #include "TmainForm.h"
 
-namespace robustness {
-
-// The editor's document exactly as Scintilla holds it, NUL bytes included.
-inline QByteArray bytesOf(const morvane::platform::ListEditor& editor)
-{
-    const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    const auto* data = static_cast<const char*>(
-        editor.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    return QByteArray(data, length);
-}
+namespace testsupport {
 
 inline QByteArray bytesOf(const TfrmId& window)
 {
@@ -46,14 +34,6 @@ inline void putBytes(TfrmId& window, const QByteArray& bytes)
                                 bytes.constData());
 }
 
-// The clipboard as another program would leave it: `data` under `format`, unconverted.
-inline void offerOnClipboard(const QByteArray& data, const QString& format = QStringLiteral("text/plain"))
-{
-    auto* mime = new QMimeData;
-    mime->setData(format, data);
-    QApplication::clipboard()->setMimeData(mime);
-}
-
 // Ctrl+V in a window's editor, as the user pastes.
 inline void pasteWithKeys(TfrmId& window)
 {
@@ -66,20 +46,14 @@ inline QPushButton* button(TfrmId& window, const char* name)
     return window.findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
-// Every modal box the program would show, caught instead of shown.
-class CaughtBoxes {
-public:
-    CaughtBoxes()
-    {
-        morvane::platform::setMessageBoxHook(
-            [this](const morvane::platform::BoxRequest& box) { boxes.push_back(box); });
-    }
-    ~CaughtBoxes() { morvane::platform::setMessageBoxHook({}); }
-    CaughtBoxes(const CaughtBoxes&) = delete;
-    CaughtBoxes& operator=(const CaughtBoxes&) = delete;
-
-    std::vector<morvane::platform::BoxRequest> boxes;
-};
+// The list windows of a frame, oldest first.
+inline QList<TfrmId*> listWindows(const QMdiArea& frame)
+{
+    QList<TfrmId*> windows;
+    for (QMdiSubWindow* w : frame.subWindowList(QMdiArea::CreationOrder))
+        windows << qobject_cast<TfrmId*>(w);
+    return windows;
+}
 
 // The program as the entry starts it: main window shown, B and A open.
 class StartedProgram {
@@ -90,13 +64,7 @@ public:
         ready = QTest::qWaitForWindowExposed(form.get()) && frmId_a && frmId_b;
     }
 
-    QList<TfrmId*> children() const
-    {
-        QList<TfrmId*> windows;
-        for (QMdiSubWindow* w : form->mdiArea->subWindowList(QMdiArea::CreationOrder))
-            windows << qobject_cast<TfrmId*>(w);
-        return windows;
-    }
+    QList<TfrmId*> children() const { return listWindows(*form->mdiArea); }
 
     // The newest list window, which a command has just opened.
     TfrmId* newest() const { return children().isEmpty() ? nullptr : children().back(); }
@@ -117,14 +85,13 @@ public:
     bool ready = false;
 };
 
-// One started program for each test function, its message boxes caught. Any Qt
-// warning fails the test, but the offscreen platform's notes on what it cannot do.
+// One started program for each test function, its message boxes caught.
 class ProgramPerTest {
 public:
     // Call from init(); false if the program did not come up.
     bool start()
     {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support ).*")));
+        failOnWarnings();
         caught = std::make_unique<CaughtBoxes>();
         program = std::make_unique<StartedProgram>();
         return program->ready;
@@ -143,4 +110,4 @@ public:
     std::unique_ptr<StartedProgram> program;
 };
 
-} // namespace robustness
+} // namespace testsupport
