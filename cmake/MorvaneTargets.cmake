@@ -7,6 +7,12 @@ if(MORVANE_WERROR)
 endif()
 add_library(morvane_warnings INTERFACE)
 target_compile_options(morvane_warnings INTERFACE ${MORVANE_WARNING_FLAGS})
+# Under the sanitizers GCC reports compiler temporaries it cannot follow through the
+# instrumentation as maybe uninitialized (a member-function pointer call in a lambda);
+# the optimised build keeps that warning an error.
+if(MORVANE_SANITIZE)
+  target_compile_options(morvane_warnings INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-error=maybe-uninitialized>)
+endif()
 
 # moc and uic for one target. uic's headers count as system headers: their code is
 # generated, and a form's setupUi parameter shadows the global of the same name.

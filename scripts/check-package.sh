@@ -56,6 +56,9 @@ grep -qx "Icon=morvane" "$desktop" || fail "the desktop entry does not name the 
 if [ -f "$src/tools/morvane-sets/morvane-sets.1" ]; then
     zcat "$root/usr/share/man/man1/morvane-sets.1.gz" | cmp -s - "$src/tools/morvane-sets/morvane-sets.1" ||
         fail "the packaged manual page differs from tools/morvane-sets/morvane-sets.1"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 \
+                   "$root/usr/share/man/man1/morvane-sets.1.gz" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "the manual page renders with warnings: $warnings"
 fi
 
 # The installed command-line companion on a small list.
