@@ -207,19 +207,22 @@ void IdList::appendLines(std::size_t count, std::size_t bytes,
     }
 }
 
-void IdList::append(const IdList& other)
+void IdList::append(const IdList& other) { append(other, 0, other.count()); }
+
+void IdList::append(const IdList& other, std::size_t from, std::size_t to)
 {
     if (&other == this) {
         IdList copy(other);
-        append(copy);
+        append(copy, from, to);
         return;
     }
     std::size_t bytes = 0;
-    for (const Span& s : other.spans_) bytes += s.length;
+    for (std::size_t k = from; k < to; ++k) bytes += other.spans_[k].length;
     roomFor(bytes);
     bytes_.reserve(bytes_.size() + bytes);
-    spans_.reserve(spans_.size() + other.spans_.size());
-    for (const Span& s : other.spans_) {
+    spans_.reserve(spans_.size() + (to - from));
+    for (std::size_t k = from; k < to; ++k) {
+        const Span& s = other.spans_[k];
         spans_.push_back({static_cast<std::uint32_t>(bytes_.size()), s.length});
         bytes_.append(other.bytes_.data() + s.offset, s.length);
     }
@@ -247,18 +250,22 @@ void IdList::replace(std::size_t i, std::string_view text)
 void IdList::sort()
 {
     if (spans_.size() < 2 || detail::IsSortedLines(*this)) return;
-    const IdList* self[] = {this};
-    detail::KeyedLists keyed;
-    if (!keyed.read(self)) {
-        detail::SortLines(*this);
-        return;
-    }
-    // The keys stand for the lines: the text is freed before the sorted lines come back.
-    clear();
-    keyed.visit([&](auto& keys, const auto& codec) {
+    // Each part sorted on its own, the key parts as keys; then the parts merge. The
+    // text is freed once split: the keys stand for their lines.
+    detail::ListParts parts;
+    IdList* self[] = {this};
+    parts.split(self);
+    IdList sorted;
+    parts.visitKeys([&](auto& keys, const auto& codec) {
         detail::RadixSort(keys[0].data(), keys[0].size());
-        detail::AppendLines(*this, keys[0], codec);
+        IdList part;
+        detail::AppendLines(part, keys[0], codec);
+        keys.clear();
+        sorted = detail::MergeSorted(std::move(sorted), std::move(part));
     });
+    IdList& rest = parts.rest()[0];
+    detail::SortLines(rest);
+    *this = detail::MergeSorted(std::move(sorted), std::move(rest));
 }
 
 void IdList::RemoveRepeats()

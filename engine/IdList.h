@@ -43,6 +43,9 @@ public:
     // Appends every line of another list, in its order.
     void append(const IdList& other);
 
+    // Appends lines [from, to) of another list, in their order.
+    void append(const IdList& other, std::size_t from, std::size_t to);
+
     // Removes line i; later lines move up one place.
     void deleteAt(std::size_t i);
 

@@ -9,29 +9,34 @@ namespace morvane {
 
 namespace {
 
-// Sorts both lists, walks them with the operation's table, and gives the result.
-// Lists that take a key form are sorted and walked as keys, freed as soon as they
-// are keyed; others are sorted and walked as lines.
+// Splits both lists into their parts (ListForm.h), runs the walk of the operation's
+// table on each part, the key parts as keys, and merges the parts' results.
 template <class Steps>
 IdList runOperation(IdList a, IdList b)
 {
+    detail::ListParts parts;
+    IdList* lists[] = {&a, &b};
+    parts.split(lists);
     IdList result;
-    const IdList* lists[] = {&a, &b};
-    detail::KeyedLists keyed;
-    if (keyed.read(lists)) {
-        a.clear();
-        b.clear();
-        keyed.visit([&](auto& keys, const auto& codec) {
-            detail::RadixSort(keys[0].data(), keys[0].size());
-            detail::RadixSort(keys[1].data(), keys[1].size());
-            const auto out = detail::WalkKeys<Steps>(keys[0], keys[1]);
-            keys.clear();
-            detail::AppendLines(result, out, codec);
-        });
-    } else {
-        a.sort();
-        b.sort();
-        detail::WalkLines<Steps>(a, b, result);
+    parts.visitKeys([&](auto& keys, const auto& codec) {
+        detail::RadixSort(keys[0].data(), keys[0].size());
+        detail::RadixSort(keys[1].data(), keys[1].size());
+        const auto out = detail::WalkKeys<Steps>(keys[0], keys[1]);
+        keys.clear();
+        IdList part;
+        detail::AppendLines(part, out, codec);
+        result = detail::MergeSorted(std::move(result), std::move(part));
+    });
+    if (parts.anyRest()) {
+        IdList& x = parts.rest()[0];
+        IdList& y = parts.rest()[1];
+        detail::SortLines(x);
+        detail::SortLines(y);
+        IdList part;
+        detail::WalkLines<Steps>(x, y, part);
+        x.clear();
+        y.clear();
+        result = detail::MergeSorted(std::move(result), std::move(part));
     }
     // What RemoveRepeats does beyond the walk's removal of repeats: a result that is
     // only the empty line is empty.

@@ -7,10 +7,7 @@
 
 #include "Bytes8.h"
 #include "Collation.h"
-#include "DigitKeys.h"
-#include "NumberLines.h"
 #include "Orders.h"
-#include "RadixSort.h"
 
 namespace morvane::detail {
 
@@ -84,34 +81,36 @@ std::size_t runEnd(std::size_t from, std::size_t n, InRun inRun)
     return lo;
 }
 
-// Merges two sorted lists of which no line of one is a digit line or of one shape
-// with a line of the other, so that every comparison between them is collation then
-// bytes.
-IdList mergeGroups(IdList x, IdList y)
+} // namespace
+
+IdList MergeSorted(IdList x, IdList y)
 {
     if (x.empty()) return y;
     if (y.empty()) return x;
+    // Runs found by galloping, so that a long run of one list between two lines of
+    // the other costs a few comparisons, and only the lines compared are classified.
+    auto at = [](const IdList& list, std::size_t k) { return ClassifiedLine{list.line(k), ClassOf(list.line(k))}; };
+    const ClassifiedOrder order;
     IdList out;
     out.reserve(x.count() + y.count(), x.bufferBytes() + y.bufferBytes());
     const std::size_t nx = x.count(), ny = y.count();
     std::size_t i = 0, j = 0;
     while (i < nx && j < ny) {
-        if (CollateThenBytes(x.line(i), y.line(j)) <= 0) {
-            const std::string_view yj = y.line(j);
-            const std::size_t end = runEnd(i, nx, [&](std::size_t k) { return CollateThenBytes(x.line(k), yj) <= 0; });
-            for (; i < end; ++i) out.append(x.line(i));
+        const ClassifiedLine xi = at(x, i), yj = at(y, j);
+        if (order(xi, yj) <= 0) {
+            const std::size_t end = runEnd(i, nx, [&](std::size_t k) { return order(at(x, k), yj) <= 0; });
+            out.append(x, i, end);
+            i = end;
         } else {
-            const std::string_view xi = x.line(i);
-            const std::size_t end = runEnd(j, ny, [&](std::size_t k) { return CollateThenBytes(y.line(k), xi) < 0; });
-            for (; j < end; ++j) out.append(y.line(j));
+            const std::size_t end = runEnd(j, ny, [&](std::size_t k) { return order(at(y, k), xi) < 0; });
+            out.append(y, j, end);
+            j = end;
         }
     }
-    for (; i < nx; ++i) out.append(x.line(i));
-    for (; j < ny; ++j) out.append(y.line(j));
+    out.append(x, i, nx);
+    out.append(y, j, ny);
     return out;
 }
-
-} // namespace
 
 LineClass ClassOf(std::string_view line) noexcept
 {
@@ -178,76 +177,31 @@ void SortLines(IdList& list)
 {
     const std::size_t n = list.count();
     if (n < 2 || IsSortedLines(list)) return;
-
-    // Each line goes to one group, classified once: short digit lines (keys), long
-    // digit lines, the lines of the first non-digit line's shape where they order as
-    // their numbers, and all others.
-    std::vector<PackedKey> packed;
-    std::vector<std::string_view> longDigits, others;
-    std::vector<std::uint64_t> numbers;
-    NumberShape shape;
-    bool haveShape = false, shapeTried = false;
+    // Digit lines by bytes, the others by collation keys, each line classified once;
+    // then the two merge.
+    std::vector<std::string_view> digits, others;
+    std::size_t digitBytes = 0, otherBytes = 0;
     for (std::size_t k = 0; k < n; ++k) {
         const std::string_view s = list.line(k);
-        PackedKey key;
-        if (TryPackDigits(s, key)) {
-            packed.push_back(key);
-            continue;
-        }
-        if (IsDigitLine(s)) {
-            longDigits.push_back(s);
-            continue;
-        }
-        if (!shapeTried) {
-            shapeTried = true;
-            haveShape = ShapeOfLine(s, shape) && OrdersAsNumbers(shape);
-        }
-        std::uint64_t number;
-        if (haveShape && ReadNumber(s, shape, number))
-            numbers.push_back(number);
-        else
+        if (ClassOf(s).digits) {
+            digits.push_back(s);
+            digitBytes += s.size();
+        } else {
             others.push_back(s);
-    }
-    RadixSort(packed.data(), packed.size());
-    std::sort(longDigits.begin(), longDigits.end(), [](std::string_view a, std::string_view b) { return a < b; });
-    RadixSort(numbers.data(), numbers.size());
-    sortByCollationKeys(others);
-
-    // Digit lines: short and long merged by bytes.
-    IdList digits;
-    {
-        std::size_t bytes = 0;
-        for (PackedKey key : packed) bytes += PackedLength(key);
-        for (std::string_view s : longDigits) bytes += s.size();
-        digits.reserve(packed.size() + longDigits.size(), bytes);
-        char text[kMaxPackedDigits];
-        std::size_t i = 0, j = 0;
-        while (i < packed.size()) {
-            const std::string_view d(text, UnpackDigits(packed[i], text));
-            for (; j < longDigits.size() && longDigits[j] < d; ++j) digits.append(longDigits[j]);
-            digits.append(d);
-            ++i;
+            otherBytes += s.size();
         }
-        for (; j < longDigits.size(); ++j) digits.append(longDigits[j]);
-        std::vector<PackedKey>().swap(packed);
     }
-    IdList shaped;
-    shaped.appendLines(numbers.size(), numbers.size() * shape.length(), [&](std::size_t i, char* out) {
-        WriteNumber(numbers[i], shape, out);
-        return shape.length();
-    });
-    std::vector<std::uint64_t>().swap(numbers);
-    IdList rest;
-    {
-        std::size_t bytes = 0;
-        for (std::string_view s : others) bytes += s.size();
-        rest.reserve(others.size(), bytes);
-        for (std::string_view s : others) rest.append(s);
-    }
-    longDigits = {};
+    std::sort(digits.begin(), digits.end(), [](std::string_view a, std::string_view b) { return ByteOrder(a, b) < 0; });
+    sortByCollationKeys(others);
+    IdList x, y;
+    x.reserve(digits.size(), digitBytes);
+    for (std::string_view s : digits) x.append(s);
+    y.reserve(others.size(), otherBytes);
+    for (std::string_view s : others) y.append(s);
+    digits = {};
     others = {};
     list.clear();
-    list = mergeGroups(mergeGroups(std::move(digits), std::move(shaped)), std::move(rest));
+    list = MergeSorted(std::move(x), std::move(y));
 }
 
 } // namespace morvane::detail

@@ -38,10 +38,13 @@ private:
     bool framesByBytes_;
 };
 
-// Sorts a list of any lines ascending in the total order: digit lines by their keys,
-// the lines of the commonest other shape by their numbers, the rest by collation
-// keys; then the groups are merged.
+// Sorts a list of any lines ascending in the total order (digit lines by bytes, the
+// others by collation keys, then merged). Lists that take a key form are faster
+// through ListForm.h: this is for the rest.
 void SortLines(IdList& list);
+
+// The merge of two lists ascending in the total order.
+IdList MergeSorted(IdList x, IdList y);
 
 // Whether a list is ascending in the total order.
 bool IsSortedLines(const IdList& list);

@@ -1,15 +1,16 @@
 #pragma once
-// The one place that decides how lists are held while they are sorted and walked,
-// fastest form first:
-//   Number   every line one head, a number of at most 19 digits and one tail, in an
-//            order that is the numbers' (ICCIDs of one issuer, bare or padded):
-//            64-bit keys;
-//   Narrow   every line a digit line of at most 32 digits, the keys varying in at
-//            most 64 bits (digit lines sharing a head): 64-bit keys;
-//   Wide     every line a digit line of at most 32 digits: 128-bit keys;
-//   General  anything else: the lines themselves (LineSort.h).
-// In a key form the keys stand for the lines, in order and byte for byte: the lists
-// can be freed once keyed, and the lines come back from the keys.
+// The one place that decides how the lines of lists are held while they are sorted
+// and walked. Each line goes to one of three parts, the same way in every list of
+// one operation:
+//   numbers  lines of one shape (a head, a number of at most 19 digits, a tail) that
+//            order as their numbers: ICCIDs of one issuer, bare or padded; 64-bit keys
+//   digits   other digit lines of at most 32 digits: 128-bit keys, narrowed to 64 bits
+//            where only 64 bits vary between them
+//   rest     every other line, sorted and walked as text (LineSort.h)
+// The parts hold disjoint sets of lines, and every set operation counts each line on
+// its own, so an operation runs on each part apart and the parts' results merge into
+// the whole result. Keys stand for their lines byte for byte: the lines come back
+// from them.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,11 +23,9 @@
 
 namespace morvane::detail {
 
-// How a key gives back its line: length(key) bytes, written by write(key, out); no
-// line is longer than maxLength().
+// How a key gives back its line: length(key) bytes, written by write(key, out).
 struct NumberCodec {
     NumberShape shape;
-    std::size_t maxLength() const noexcept { return shape.length(); }
     std::size_t length(std::uint64_t) const noexcept { return shape.length(); }
     std::size_t write(std::uint64_t key, char* out) const noexcept
     {
@@ -39,45 +38,50 @@ struct NarrowCodec {
     PackedKey common = 0;   // the bits every key shares
     int low = 0;            // where the varying bits start
     PackedKey widen(std::uint64_t key) const noexcept { return common | (static_cast<PackedKey>(key) << low); }
-    std::size_t maxLength() const noexcept { return kMaxPackedDigits; }
     std::size_t length(std::uint64_t key) const noexcept { return PackedLength(widen(key)); }
     std::size_t write(std::uint64_t key, char* out) const noexcept { return UnpackDigits(widen(key), out); }
 };
 
 struct WideCodec {
-    std::size_t maxLength() const noexcept { return kMaxPackedDigits; }
     std::size_t length(PackedKey key) const noexcept { return PackedLength(key); }
     std::size_t write(PackedKey key, char* out) const noexcept { return UnpackDigits(key, out); }
 };
 
-// The keys of one or more lists held in one key form, a vector per list.
-class KeyedLists {
+// Lists split into their parts, one entry per list in each part.
+class ListParts {
 public:
-    // Keys every line of every list, if all of them take one key form; false for the
-    // general form.
-    bool read(std::span<const IdList* const> lists);
+    // Splits every list and empties it.
+    void split(std::span<IdList* const> lists);
 
-    // Calls f(keys, codec): keys the vectors of keys (std::vector<std::vector<K>>&),
-    // codec the one that gives their lines back.
+    // Calls f(keys, codec) for each key part that holds a line: keys the part's
+    // vectors (std::vector<std::vector<K>>&, one per list), codec the one that gives
+    // their lines back.
     template <class F>
-    void visit(F&& f)
+    void visitKeys(F&& f)
     {
-        switch (form_) {
-        case Form::Number: f(narrow_, number_); break;
-        case Form::Narrow: f(narrow_, narrowCodec_); break;
-        case Form::Wide: f(wide_, WideCodec{}); break;
-        }
+        if (anyKeys(numbers_)) f(numbers_, numberCodec_);
+        if (anyKeys(narrow_)) f(narrow_, narrowCodec_);
+        if (anyKeys(wide_)) f(wide_, WideCodec{});
     }
 
-private:
-    bool readNumbers(std::span<const IdList* const> lists);
-    bool readPacked(std::span<const IdList* const> lists);
+    // The other lines of each list, in their order.
+    std::vector<IdList>& rest() noexcept { return rest_; }
+    bool anyRest() const noexcept;
 
-    enum class Form { Number, Narrow, Wide };
-    Form form_ = Form::Narrow;
-    std::vector<std::vector<std::uint64_t>> narrow_;
+private:
+    template <class K>
+    static bool anyKeys(const std::vector<std::vector<K>>& keys) noexcept
+    {
+        for (const auto& k : keys)
+            if (!k.empty()) return true;
+        return false;
+    }
+    void narrowDigits();
+
+    std::vector<std::vector<std::uint64_t>> numbers_, narrow_;
     std::vector<std::vector<PackedKey>> wide_;
-    NumberCodec number_;
+    std::vector<IdList> rest_;
+    NumberCodec numberCodec_;
     NarrowCodec narrowCodec_;
 };
 
