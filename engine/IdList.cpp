@@ -144,7 +144,9 @@ void IdList::splitLines(std::size_t from)
     if (n == 0) return;
     // Room for exactly the lines the text holds: a counting pass costs less than
     // growing the table, and an estimate from a sample can be off by any factor.
-    spans_.reserve(spans_.size() + countLines(p, n));
+    const std::size_t need = spans_.size() + countLines(p, n);
+    if (need > spans_.capacity())   // geometrically, for texts taken in piece by piece
+        spans_.reserve(std::max(need, spans_.capacity() + spans_.capacity() / 2));
 
     std::size_t lineStart = 0;
     std::size_t skipLf = n;   // the LF of a CR LF pair ends no line

@@ -10,15 +10,14 @@
 #include <string>
 #include <string_view>
 
-#include <fcntl.h>
 #include <malloc.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Exception.h"
 #include "IccidConversion.h"
 #include "IdList.h"
-#include "SetOperations.h"
+#include "ReadList.h"
+#include "StreamedList.h"
 
 using namespace morvane;
 
@@ -50,80 +49,33 @@ int usageError()
     return 2;
 }
 
-// Reads a whole file, or standard input for "-". On failure, says why on stderr.
-bool readAll(const char* path, std::string& text)
-{
-    const bool stdinput = std::strcmp(path, "-") == 0;
-    const char* name = stdinput ? "standard input" : path;
-    int fd = stdinput ? STDIN_FILENO : ::open(path, O_RDONLY | O_CLOEXEC);
-    auto fail = [&] {
-        int err = errno;
-        std::fprintf(stderr, "morvane-sets: %s: %s\n", name, std::strerror(err));
-        if (fd >= 0 && !stdinput) ::close(fd);
-        return false;
-    };
-    if (fd < 0) return fail();
-    struct stat st {};
-    std::size_t size = 0;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) size = static_cast<std::size_t>(st.st_size);
-    text.clear();
-    text.resize(size ? size + 1 : 1 << 16);
-    std::size_t got = 0;
-    for (;;) {
-        if (got == text.size()) text.resize(text.size() * 2);
-        ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail();
+// Hands blocks of the result to standard output; remembers the error of a failed write.
+class StandardOutput {
+public:
+    bool write(std::string_view block)
+    {
+        while (!block.empty()) {
+            const ssize_t n = ::write(STDOUT_FILENO, block.data(), block.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                error_ = errno;
+                return false;
+            }
+            block.remove_prefix(static_cast<std::size_t>(n));
         }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
+        return true;
     }
-    text.resize(got);
-    if (!stdinput) ::close(fd);
-    return true;
-}
-
-bool readList(const char* path, IdList& list)
-{
-    std::string text;
-    if (!readAll(path, text)) return false;
-    list.takeText(std::move(text));
-    return true;
-}
-
-// Writes every line followed by LF, through one reused buffer of about a megabyte.
-int writeList(const IdList& list)
-{
-    constexpr std::size_t kChunk = 1 << 20;
-    std::unique_ptr<char[]> buffer(new char[kChunk]);
-    std::size_t used = 0;
-    bool ok = true;
-    auto write = [&](const char* p, std::size_t n) {
-        if (ok && n && std::fwrite(p, 1, n, stdout) != n) ok = false;
-    };
-    for (std::size_t i = 0, n = list.count(); i < n && ok; ++i) {
-        const std::string_view line = list.line(i);
-        if (used + line.size() + 1 > kChunk) {
-            write(buffer.get(), used);
-            used = 0;
-        }
-        if (line.size() + 1 > kChunk) {   // a long line goes out on its own
-            write(line.data(), line.size());
-            write("\n", 1);
-            continue;
-        }
-        std::memcpy(buffer.get() + used, line.data(), line.size());
-        used += line.size();
-        buffer[used++] = '\n';
-    }
-    write(buffer.get(), used);
-    if (!ok || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "morvane-sets: standard output: %s\n", std::strerror(errno));
+    // 0, or 2 after saying why the output failed.
+    int status(bool written) const
+    {
+        if (written) return 0;
+        std::fprintf(stderr, "morvane-sets: standard output: %s\n", std::strerror(error_));
         return 2;
     }
-    return 0;
-}
+
+private:
+    int error_ = 0;
+};
 
 // Remembers the last line the walk read: the line an error belongs to.
 class TrackedLines final : public LineContainer {
@@ -164,51 +116,59 @@ int main(int argc, char** argv)
     if ((!binary && !unary) || argc != (binary ? 4 : 3)) return usageError();
 
     try {
-        IdList a, b, result;
-        if (binary && std::strcmp(argv[2], "-") != 0 && std::strcmp(argv[3], "-") != 0) {
-            // Two files: B is read on a second thread while A is read on this one.
-            bool okB = false;
-            std::exception_ptr errorB;
-            std::thread readerB([&] {
+        StandardOutput output;
+        const BlockSink sink = [&](std::string_view block) { return output.write(block); };
+        if (binary) {
+            StreamedList a, b;
+            if (std::strcmp(argv[2], "-") != 0 && std::strcmp(argv[3], "-") != 0) {
+                // Two files: B is read (and keyed, and sorted) on a second thread while
+                // A is on this one.
+                bool okB = false;
+                std::exception_ptr errorB;
+                std::thread readerB([&] {
+                    try {
+                        okB = cli::ReadStreamed(argv[3], b);
+                    } catch (...) {
+                        errorB = std::current_exception();
+                    }
+                });
+                bool okA = false;
                 try {
-                    okB = readList(argv[3], b);
+                    okA = cli::ReadStreamed(argv[2], a);
                 } catch (...) {
-                    errorB = std::current_exception();
+                    readerB.join();
+                    throw;
                 }
-            });
-            bool okA = false;
-            try {
-                okA = readList(argv[2], a);
-            } catch (...) {
                 readerB.join();
-                throw;
+                if (errorB) std::rethrow_exception(errorB);
+                if (!okA || !okB) return 2;
+            } else {
+                if (!cli::ReadStreamed(argv[2], a)) return 2;
+                if (!cli::ReadStreamed(argv[3], b)) return 2;
             }
-            readerB.join();
-            if (errorB) std::rethrow_exception(errorB);
-            if (!okA || !okB) return 2;
-        } else {
-            if (!readList(argv[2], a)) return 2;
-            if (binary && !readList(argv[3], b)) return 2;
+            bool written = false;
+            if (op == "intersect")
+                written = WriteOperation(SetOperation::Intersect, a, b, sink);
+            else if (op == "union")
+                written = WriteOperation(SetOperation::Unite, a, b, sink);
+            else if (op == "a-minus-b")
+                written = WriteOperation(SetOperation::Subtract, a, b, sink);
+            else if (op == "b-minus-a")
+                written = WriteOperation(SetOperation::Subtract, b, a, sink);
+            else
+                written = WriteOperation(SetOperation::ComplementIntersection, a, b, sink);
+            return output.status(written);
         }
-
-        if (op == "intersect") {
-            result = Intersect(std::move(a), std::move(b));
-        } else if (op == "union") {
-            result = Unite(std::move(a), std::move(b));
-        } else if (op == "a-minus-b") {
-            result = Subtract(std::move(a), std::move(b));
-        } else if (op == "b-minus-a") {
-            result = Subtract(std::move(b), std::move(a));
-        } else if (op == "complement") {
-            result = ComplementIntersection(std::move(a), std::move(b));
-        } else if (op == "dedupe") {
-            a.sort();
-            a.RemoveRepeats();
-            result = std::move(a);
-        } else if (op == "cut19") {
+        if (op == "dedupe") {
+            StreamedList a;
+            if (!cli::ReadStreamed(argv[2], a)) return 2;
+            return output.status(WriteDeduped(a, sink));
+        }
+        IdList a;
+        if (!cli::ReadLines(argv[2], a)) return 2;
+        if (op == "cut19") {
             IdListLines lines(a);
             CutLinesTo19(lines);
-            result = std::move(a);
         } else {   // complete20
             TrackedLines lines(a);
             try {
@@ -220,9 +180,8 @@ int main(int argc, char** argv)
                 std::fwrite(message.data(), 1, message.size(), stderr);
                 return 1;
             }
-            result = std::move(a);
         }
-        return writeList(result);
+        return output.status(WriteLines(a, sink));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "morvane-sets: %s\n", e.what());
         return 2;
