@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "ListForm.h"
-#include "Memory.h"
 #include "NumberLines.h"
 #include "RadixSort.h"
 #include "SetOperations.h"
@@ -58,7 +57,6 @@ void StreamedList::State::takeLine(std::string_view line)
             mode = Mode::Numbers;
             codec.shape = std::move(shape);
             numbers.reserve(expected / (codec.shape.length() + 1) + 1);
-            detail::AdviseHugePages(numbers.data(), numbers.capacity() * sizeof(std::uint64_t));
         } else {
             mode = Mode::Text;
             text.reserve(expected / 8, expected);

@@ -1,24 +1,18 @@
 #pragma once
-// Large working buffers: uninitialised, and backed by huge pages where the kernel
-// offers them on request, so that a buffer of hundreds of megabytes is not faulted in
-// four kilobytes at a time.
+// Large working buffers, uninitialised: a buffer of hundreds of megabytes that is
+// written before it is read need not be zeroed first. (Huge pages were tried here
+// and measured slower: the kernel compacts memory for them at fault time.)
 
 #include <cstddef>
 #include <memory>
 
 namespace morvane::detail {
 
-// Asks for huge pages on the whole 2 MB pages inside [p, p + bytes); a hint only.
-void AdviseHugePages(void* p, std::size_t bytes) noexcept;
-
 // An uninitialised array of n trivially copyable T.
 template <class T>
 class ScratchBuffer {
 public:
-    explicit ScratchBuffer(std::size_t n) : data_(new T[n])
-    {
-        AdviseHugePages(data_.get(), n * sizeof(T));
-    }
+    explicit ScratchBuffer(std::size_t n) : data_(new T[n]) {}
     T* data() noexcept { return data_.get(); }
 
 private:
