@@ -142,9 +142,24 @@ void IdList::splitLines(std::size_t from)
     const char* const p = bytes_.data() + from;
     const std::size_t n = bytes_.size() - from;
     if (n == 0) return;
-    // Room for exactly the lines the text holds: a counting pass costs less than
-    // growing the table, and an estimate from a sample can be off by any factor.
-    const std::size_t need = spans_.size() + countLines(p, n);
+    // Room for the lines, estimated from the first 64 KB: a counting pass over the
+    // whole text would cost as much as the split. Where the sample says the table
+    // would be larger than the text itself (64K empty lines, then one long line),
+    // the lines are counted instead; otherwise a wrong guess costs at most a table
+    // the size of the text, or a growth.
+    std::size_t estimate;
+    {
+        const std::size_t sample = std::min<std::size_t>(n, 1 << 16);
+        std::size_t breaks = 0;
+        for (std::size_t q = 0; q < sample; ++q) breaks += p[q] == '\n' || p[q] == '\r';
+        estimate = breaks + 1;
+        if (sample < n) {
+            estimate = static_cast<std::size_t>(static_cast<double>(breaks) * (static_cast<double>(n) / sample));
+            estimate += estimate / 16 + 16;   // a margin: growing copies every offset
+            if (estimate * sizeof(Span) > n) estimate = countLines(p, n);
+        }
+    }
+    const std::size_t need = spans_.size() + estimate;
     if (need > spans_.capacity())   // geometrically, for texts taken in piece by piece
         spans_.reserve(std::max(need, spans_.capacity() + spans_.capacity() / 2));
 
