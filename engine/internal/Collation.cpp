@@ -78,12 +78,14 @@ bool touchesDigits(const USet* set, bool* failed)
     return false;
 }
 
-// The primary weights of a line: its sort key up to the first level separator.
-std::string primaryWeights(std::string_view line)
+// The primary weights of one character: its sort key up to the first level separator.
+std::string primaryWeights(const UCollator* c, UChar ch)
 {
-    std::string key;
-    AppendSortKey(line, key);
-    return key.substr(0, key.find('\x01'));
+    uint8_t key[64];
+    const int32_t length = ucol_getSortKey(c, &ch, 1, key, sizeof key);
+    if (length <= 0 || length > static_cast<int32_t>(sizeof key)) return {};
+    const std::string all(reinterpret_cast<const char*>(key), static_cast<std::size_t>(length));
+    return all.substr(0, all.find('\x01'));
 }
 
 bool computeDigitsAlone(const UCollator* c)
@@ -99,7 +101,7 @@ bool computeDigitsAlone(const UCollator* c)
     if (involved || failed) return false;
     std::string previous;
     for (char d = '0'; d <= '9'; ++d) {
-        std::string primary = primaryWeights(std::string_view(&d, 1));
+        std::string primary = primaryWeights(c, static_cast<UChar>(d));
         if (primary.empty() || (d > '0' && ByteOrder(previous, primary) >= 0)) return false;
         previous = std::move(primary);
     }
@@ -159,8 +161,10 @@ const UCollator* Collator()
     if (!c) {
         collatorLocale = IcuLocaleFromPosix(PosixCollationLocale());
         c = openCollator(collatorLocale);
+        // Known before the collator is published: another thread that finds the
+        // collator must find this too.
+        digitsAlone.store(computeDigitsAlone(c), std::memory_order_relaxed);
         collator.store(c, std::memory_order_release);
-        digitsAlone.store(computeDigitsAlone(c), std::memory_order_release);
     }
     return c;
 }
@@ -181,8 +185,8 @@ void ForgetCollator()
 
 bool DigitsCollateAlone()
 {
-    Collator();
-    return digitsAlone.load(std::memory_order_acquire);
+    Collator();   // an acquire load of the collator, after which this is set
+    return digitsAlone.load(std::memory_order_relaxed);
 }
 
 int Collate(std::string_view a, std::string_view b)

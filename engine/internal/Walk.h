@@ -81,22 +81,24 @@ struct KeyOrder {
 template <class K, bool once>
 class KeyOut {
 public:
-    explicit KeyOut(std::size_t most) : keys_(most + 1) {}
+    explicit KeyOut(std::size_t most) : keys_(most + 1), next_(keys_.data()) {}
     void put(K key, bool keep) noexcept
     {
-        keys_[n_] = key;   // written always, counted only if kept
-        if constexpr (once) keep &= n_ == 0 || keys_[n_ - 1] != key;
-        n_ += keep;
+        // A cursor, not an index: a store of a key cannot alias a pointer, so the
+        // cursor stays in a register.
+        *next_ = key;   // written always, counted only if kept
+        if constexpr (once) keep &= next_ == keys_.data() || next_[-1] != key;
+        next_ += keep;
     }
     std::vector<K> take()
     {
-        keys_.resize(n_);
+        keys_.resize(static_cast<std::size_t>(next_ - keys_.data()));
         return std::move(keys_);
     }
 
 private:
     std::vector<K> keys_;
-    std::size_t n_ = 0;
+    K* next_;
 };
 
 // The result of an operation on two sorted key vectors.
