@@ -1,6 +1,9 @@
 // Engine figures on 1,000,000 random 20-digit ICCIDs (two lists sharing half their
-// lines): taking in text, sort, dedupe, the four set operations, the 20-digit tool,
-// the audit of a list and of its text; and, for comparison, a sort of text lines that goes through the locale collation.
+// lines): taking in text, sort, dedupe (also with one line of a million digits), the
+// four set operations (form:0 the ICCIDs, form:1 each padded with "F", form:2 with a
+// trailing blank on 1% of them), the 20-digit tool,
+// the audit of a list and of its text; and, for comparison, a sort of
+// text lines that goes through the locale collation.
 // Inputs are copied outside the timed part: an operation gets its lists by value.
 
 #include <benchmark/benchmark.h>
@@ -24,6 +27,9 @@ struct Inputs {
     std::string textA, textB;
     IdList a, b;
     IdList words;   // letters of both cases, for the collation path
+    IdList padA, padB;       // the same ICCIDs with an "F" after each
+    IdList blankA, blankB;   // ... with a trailing blank on 1% of them
+    IdList longA;            // A and one line of 1,000,000 digits
 };
 
 const Inputs& inputs()
@@ -45,6 +51,16 @@ const Inputs& inputs()
         for (const auto& s : b) made.textB += s + "\n";
         made.a.appendText(made.textA);
         made.b.appendText(made.textB);
+        for (std::size_t k = 0; k < kLines; ++k) {
+            made.padA.append(a[k].substr(0, 19) + "F");
+            made.padB.append(b[k].substr(0, 19) + "F");
+            made.blankA.append(k % 100 == 7 ? a[k] + " " : a[k]);
+            made.blankB.append(k % 100 == 7 ? b[k] + " " : b[k]);
+        }
+        made.longA = made.a;
+        std::string digits;
+        while (digits.size() < 1'000'000) digits += ids[digits.size() % ids.size()];
+        made.longA.append("9" + digits.substr(1, 999'999));   // sorts after every ICCID
         const char* syllables[] = {"ka", "Mo", "re", "VA", "ne", "Li", "st", "Ü", "é", " "};
         for (std::size_t k = 0; k < kLines / 10; ++k) {
             std::string w;
@@ -93,6 +109,20 @@ void BM_SortThenRemoveRepeats(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2 * kLines);
 }
 
+// Sort + RemoveRepeats of A with one line of a million digits.
+void BM_DedupeWithLongLine(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        IdList list = inputs().longA;
+        state.ResumeTiming();
+        list.sort();
+        list.RemoveRepeats();
+        benchmark::DoNotOptimize(list.count());
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
 void BM_SortCollation(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -105,12 +135,22 @@ void BM_SortCollation(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * inputs().words.count());
 }
 
+// The lists an operation runs on: 0 the ICCIDs, 1 padded with "F", 2 a blank on 1%.
+std::pair<const IdList*, const IdList*> listsOf(std::int64_t form)
+{
+    const Inputs& in = inputs();
+    if (form == 1) return {&in.padA, &in.padB};
+    if (form == 2) return {&in.blankA, &in.blankB};
+    return {&in.a, &in.b};
+}
+
 template <IdList (*Operation)(IdList, IdList)>
 void BM_SetOperation(benchmark::State& state)
 {
+    const auto [inA, inB] = listsOf(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        IdList a = inputs().a, b = inputs().b;
+        IdList a = *inA, b = *inB;
         state.ResumeTiming();
         IdList result = Operation(std::move(a), std::move(b));
         benchmark::DoNotOptimize(result.count());
@@ -151,11 +191,12 @@ void BM_AuditText(benchmark::State& state)
 BENCHMARK(BM_AppendText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortThenRemoveRepeats)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DedupeWithLongLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortCollation)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetOperation<Intersect>)->Name("BM_Intersect")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetOperation<Unite>)->Name("BM_Unite")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetOperation<Subtract>)->Name("BM_Subtract")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetOperation<ComplementIntersection>)->Name("BM_ComplementIntersection")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetOperation<Intersect>)->Name("BM_Intersect")->ArgName("form")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetOperation<Unite>)->Name("BM_Unite")->ArgName("form")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetOperation<Subtract>)->Name("BM_Subtract")->ArgName("form")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetOperation<ComplementIntersection>)->Name("BM_ComplementIntersection")->ArgName("form")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompleteLinesTo20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AuditList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AuditText)->Unit(benchmark::kMillisecond);

@@ -1,66 +1,72 @@
 #!/usr/bin/env bash
 # Times each set operation of morvane-sets against `LC_ALL=C sort` of both files plus
-# `comm`, on two files of 1,000,000 ICCIDs that share half their lines.
-# We hold ourselves to: every operation at least 5x faster than sort + comm.
+# `comm`, side by side in one run, on two files of LINES ICCIDs that share half their
+# lines; also morvane-sets' system time and peak resident memory (GNU time).
+# We hold ourselves to: at 1,000,000 lines every operation at least 5x faster than
+# sort + comm; at 10,000,000 at least 15x, system time under a fifth of the wall
+# time, peak memory at most 1.3x the bytes of the two files.
 #
-# Usage: bench/compare-with-sort-comm.sh [PATH/TO/morvane-sets]
-#   RUNS=5 (runs per side, medians reported), LINES=1000000 (lines per file),
-#   MIN_RATIO=5 (exit status 1 if an operation is slower than that)
+# Usage: bench/compare-with-sort-comm.sh [PATH/TO/morvane-sets [LINES]]
+#   LINES lines per file (default 1000000; also from the environment)
+#   RUNS=5 (runs per side, medians reported), OPS="intersect union ..." (a subset),
+#   MIN_RATIO (default 5 below 10,000,000 lines, 15 from there: exit status 1 if an
+#   operation is slower than that, or, from 10,000,000 lines, over the system time
+#   or memory bounds)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-${MORVANE_SETS:-$root/build/tools/morvane-sets}}
+lines=${2:-${LINES:-1000000}}
 runs=${RUNS:-5}
-lines=${LINES:-1000000}
-min_ratio=${MIN_RATIO:-5}
+if ((lines >= 10000000)); then min_ratio=${MIN_RATIO:-15}; else min_ratio=${MIN_RATIO:-5}; fi
 [[ -x $bin ]] || { echo "morvane-sets not found at $bin (build it, or pass its path)" >&2; exit 2; }
+[[ -x /usr/bin/time ]] || { echo "GNU time (/usr/bin/time) is needed" >&2; exit 2; }
 bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-# 1.5 x LINES distinct 20-digit ICCIDs (89 86 issuer, 13 digits, Luhn check digit);
-# A takes the first two thirds, B the last two thirds, each shuffled.
+# 1.5 x LINES distinct 20-digit ICCIDs: "8986", an issuer (01, 03, 11), four random
+# digits, the index k in nine digits (distinct without remembering any), the Luhn
+# check digit. k < LINES goes to A, k >= LINES / 2 to B: half of each is shared. The
+# random digits after the issuer put the lines in random order.
 awk -v n="$lines" 'BEGIN {
     srand(20240611)
     split("01 03 11", issuers, " ")
     total = n + int(n / 2)
-    while (count < total) {
-        body = "8986" issuers[1 + int(rand() * 3)]
-        for (d = 0; d < 13; d++) body = body int(rand() * 10)
+    for (k = 0; k < total; k++) {
+        body = sprintf("8986%s%04d%09d", issuers[1 + int(rand() * 3)], int(rand() * 10000), k)
         sum = 0
-        for (i = 0; i < 19; i++) {
-            v = substr(body, i + 1, 1) + 0
-            sum += (i % 2 == 0) ? int(2 * v / 10) + (2 * v) % 10 : v
-        }
+        for (i = 1; i <= 19; i += 2) { v = substr(body, i, 1) * 2; sum += v > 9 ? v - 9 : v }
+        for (i = 2; i <= 18; i += 2) sum += substr(body, i, 1)
         id = body ((9 * sum) % 10)
-        if (!(id in seen)) { seen[id] = 1; ids[count++] = id }
+        if (k < n) print id > "a.txt"
+        if (k >= int(n / 2)) print id > "b.txt"
     }
-    for (k = 0; k < n; k++) a[k] = ids[k]
-    for (k = 0; k < n; k++) b[k] = ids[k + int(n / 2)]
-    for (k = n - 1; k > 0; k--) { j = int(rand() * (k + 1)); t = a[k]; a[k] = a[j]; a[j] = t }
-    for (k = n - 1; k > 0; k--) { j = int(rand() * (k + 1)); t = b[k]; b[k] = b[j]; b[j] = t }
-    for (k = 0; k < n; k++) print a[k] > "a.txt"
-    for (k = 0; k < n; k++) print b[k] > "b.txt"
 }'
+input_bytes=$(($(stat -c %s a.txt) + $(stat -c %s b.txt)))
 
 now() { date +%s.%N; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # op, comm flags ("" = all three columns, tabs removed: the union)
-ops=(intersect:-12 union: a-minus-b:-23 b-minus-a:-13 complement:-3)
+all_ops=(intersect:-12 union: a-minus-b:-23 b-minus-a:-13 complement:-3)
+ops=()
+for entry in "${all_ops[@]}"; do
+    if [[ -z ${OPS:-} || " $OPS " == *" ${entry%%:*} "* ]]; then ops+=("$entry"); fi
+done
 
-printf '%s lines per file, %s runs each; medians in seconds\n' "$lines" "$runs"
-printf '%-11s %12s %14s %8s  %s\n' operation morvane-sets "sort+comm" ratio result
+printf '%s lines per file (%s bytes in both), %s runs each; medians in seconds\n' "$lines" "$input_bytes" "$runs"
+printf '%-11s %9s %10s %7s %9s %9s %8s  %s\n' operation ours "sort+comm" ratio "sys/wall" "peak MB" "RSS/in" result
 failed=0
 for entry in "${ops[@]}"; do
     op=${entry%%:*}
     flags=${entry#*:}
-    ours=() theirs=()
+    ours=() theirs=() sys=() rss=()
     for ((r = 0; r < runs; r++)); do
         t0=$(now)
-        "$bin" "$op" a.txt b.txt >ours.txt
+        /usr/bin/time -f '%S %M' -o usage.txt "$bin" "$op" a.txt b.txt >ours.txt
         t1=$(now)
         LC_ALL=C sort a.txt >sa.txt
         LC_ALL=C sort b.txt >sb.txt
@@ -68,15 +74,27 @@ for entry in "${ops[@]}"; do
         t2=$(now)
         ours+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')")
         theirs+=("$(awk -v a="$t1" -v b="$t2" 'BEGIN { print b - a }')")
+        read -r s m <usage.txt
+        sys+=("$s")
+        rss+=("$m")
     done
     # Same lines? (the files hold no repeats, so comm's answer is the multiset answer)
     tr -d '\t' <theirs.txt >theirs-flat.txt
     if cmp -s ours.txt theirs-flat.txt; then same=same; else same=DIFFERENT; failed=1; fi
     m_ours=$(printf '%s\n' "${ours[@]}" | median)
     m_theirs=$(printf '%s\n' "${theirs[@]}" | median)
+    m_sys=$(printf '%s\n' "${sys[@]}" | median)
+    max_rss=$(printf '%s\n' "${rss[@]}" | sort -g | tail -1)
     ratio=$(awk -v a="$m_theirs" -v b="$m_ours" 'BEGIN { print a / b }')
+    sys_share=$(awk -v s="$m_sys" -v w="$m_ours" 'BEGIN { print s / w }')
+    rss_share=$(awk -v m="$max_rss" -v b="$input_bytes" 'BEGIN { print m * 1024 / b }')
     verdict=ok
     if awk -v r="$ratio" -v m="$min_ratio" 'BEGIN { exit !(r < m) }'; then verdict="SLOWER THAN ${min_ratio}x"; failed=1; fi
-    printf '%-11s %12.3f %14.3f %7.1fx  %s, %s\n' "$op" "$m_ours" "$m_theirs" "$ratio" "$same" "$verdict"
+    if ((lines >= 10000000)); then
+        if awk -v s="$sys_share" 'BEGIN { exit !(s >= 0.2) }'; then verdict+=", SYSTEM TIME OVER 1/5"; failed=1; fi
+        if awk -v s="$rss_share" 'BEGIN { exit !(s > 1.3) }'; then verdict+=", MEMORY OVER 1.3x"; failed=1; fi
+    fi
+    printf '%-11s %9.3f %10.3f %6.1fx %9.2f %9.0f %7.2fx  %s, %s\n' "$op" "$m_ours" "$m_theirs" "$ratio" \
+        "$sys_share" "$((max_rss / 1024))" "$rss_share" "$same" "$verdict"
 done
 exit $failed

@@ -1,14 +1,16 @@
 #include "IdList.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <stdexcept>
 
+#include "Bytes8.h"
 #include "LineSort.h"
-#include "UniformLines.h"
-#include "Orders.h"
+#include "ListForm.h"
+#include "RadixSort.h"
 
 namespace morvane {
 
@@ -73,21 +75,6 @@ void IdList::append(std::string_view text)
     spans_.push_back(store(text));
 }
 
-namespace {
-
-static_assert(std::endian::native == std::endian::little, "the line scan reads words little-endian");
-
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-
-// The high bit of every byte of x that is zero, and no other bit.
-inline std::uint64_t zeroBytes(std::uint64_t x) noexcept
-{
-    return ~(((x & ~kHigh) + ~kHigh) | x) & kHigh;
-}
-
-} // namespace
-
 void IdList::appendText(std::string_view text)
 {
     if (text.empty()) return;
@@ -115,25 +102,66 @@ void IdList::takeText(std::string&& text)
     splitLines(0);
 }
 
+namespace {
+
+// The lines appendText makes of a text of n > 0 bytes: its breaks (LF, lone CR, CR LF
+// counted once), plus a last line without a break.
+std::size_t countLines(const char* p, std::size_t n) noexcept
+{
+    const bool lastBreaks = p[n - 1] == '\n' || p[n - 1] == '\r';
+    // Break flags summed a byte lane at a time (no popcount instruction needed), the
+    // lanes folded before any can pass 255.
+    std::size_t breaks = 0, k = 0;
+    std::uint64_t crBefore = 0;   // a CR in the last byte of the previous word
+    while (k + 8 <= n) {
+        std::uint64_t lanes = 0;
+        for (int w = 0; w < 255 && k + 8 <= n; ++w, k += 8) {
+            const std::uint64_t x = detail::Load8(p + k);
+            const std::uint64_t lf = detail::BytesEqual(x, '\n'), cr = detail::BytesEqual(x, '\r');
+            const std::uint64_t crlf = ((cr << 8) | crBefore) & lf;
+            lanes += ((lf | cr) & ~crlf) >> 7;
+            crBefore = cr >> 56;
+        }
+        const std::uint64_t pairs = (lanes & 0x00FF00FF00FF00FFull) + ((lanes >> 8) & 0x00FF00FF00FF00FFull);
+        breaks += static_cast<std::size_t>((pairs * 0x0001000100010001ull) >> 48);
+    }
+    bool cr = crBefore != 0;
+    for (; k < n; ++k) {
+        if (p[k] == '\n') breaks += !cr;
+        if (p[k] == '\r') ++breaks;
+        cr = p[k] == '\r';
+    }
+    return breaks + !lastBreaks;
+}
+
+} // namespace
+
 void IdList::splitLines(std::size_t from)
 {
     const auto base = static_cast<std::uint32_t>(from);
     const char* const p = bytes_.data() + from;
     const std::size_t n = bytes_.size() - from;
     if (n == 0) return;
-    // Room for the offsets, estimated from the first 64 KB (a second pass over the whole
-    // text just to count would cost as much as the split itself).
+    // Room for the lines, estimated from the first 64 KB: a counting pass over the
+    // whole text would cost as much as the split. Where the sample says the table
+    // would be larger than the text itself (64K empty lines, then one long line),
+    // the lines are counted instead; otherwise a wrong guess costs at most a table
+    // the size of the text, or a growth.
+    std::size_t estimate;
     {
         const std::size_t sample = std::min<std::size_t>(n, 1 << 16);
         std::size_t breaks = 0;
         for (std::size_t q = 0; q < sample; ++q) breaks += p[q] == '\n' || p[q] == '\r';
-        std::size_t estimate = breaks + 1;
+        estimate = breaks + 1;
         if (sample < n) {
             estimate = static_cast<std::size_t>(static_cast<double>(breaks) * (static_cast<double>(n) / sample));
-            estimate += estimate / 16 + 16;   // a margin: growing would copy every offset
+            estimate += estimate / 16 + 16;   // a margin: growing copies every offset
+            if (estimate * sizeof(Span) > n) estimate = countLines(p, n);
         }
-        spans_.reserve(spans_.size() + std::min(estimate, n + 1));
     }
+    const std::size_t need = spans_.size() + estimate;
+    if (need > spans_.capacity())   // geometrically, for texts taken in piece by piece
+        spans_.reserve(std::max(need, spans_.capacity() + spans_.capacity() / 2));
 
     std::size_t lineStart = 0;
     std::size_t skipLf = n;   // the LF of a CR LF pair ends no line
@@ -154,8 +182,8 @@ void IdList::splitLines(std::size_t from)
         for (; k + 8 <= n; k += 8) {
             std::uint64_t x;
             std::memcpy(&x, p + k, 8);
-            if (zeroBytes(x ^ ('\r' * kOnes))) break;
-            std::uint64_t m = zeroBytes(x ^ ('\n' * kOnes));
+            if (detail::BytesEqual(x, '\r')) break;
+            std::uint64_t m = detail::BytesEqual(x, '\n');
             while (m) {
                 const std::size_t q = k + static_cast<std::size_t>(__builtin_ctzll(m) / 8);
                 spans_.push_back({base + static_cast<std::uint32_t>(lineStart), static_cast<std::uint32_t>(q - lineStart)});
@@ -167,7 +195,7 @@ void IdList::splitLines(std::size_t from)
     for (; k + 8 <= n; k += 8) {
         std::uint64_t x;
         std::memcpy(&x, p + k, 8);
-        std::uint64_t m = zeroBytes(x ^ ('\n' * kOnes)) | zeroBytes(x ^ ('\r' * kOnes));
+        std::uint64_t m = detail::BytesEqual(x, '\n') | detail::BytesEqual(x, '\r');
         while (m) {
             onBreak(k + static_cast<std::size_t>(__builtin_ctzll(m) / 8));
             m &= m - 1;
@@ -181,34 +209,37 @@ void IdList::splitLines(std::size_t from)
     }
 }
 
-void IdList::appendLines(std::size_t count, std::size_t length,
-                         const std::function<void(std::size_t, char*)>& fill)
+void IdList::appendLines(std::size_t count, std::size_t bytes,
+                         const std::function<std::size_t(std::size_t, char*)>& write)
 {
-    checkLength(length);
-    if (count && length > (kMaxBufferBytes + 1) / count) throw std::length_error("A list's text is over 4 GB");
-    roomFor(count * length);
+    roomFor(bytes);
     spans_.reserve(spans_.size() + count);
     std::size_t at = bytes_.size();
-    bytes_.resize(at + count * length);
-    for (std::size_t i = 0; i < count; ++i, at += length) {
-        fill(i, bytes_.data() + at);
+    bytes_.resize(at + bytes);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t length = write(i, bytes_.data() + at);
+        checkLength(length);
         spans_.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(length)});
+        at += length;
     }
 }
 
-void IdList::append(const IdList& other)
+void IdList::append(const IdList& other) { append(other, 0, other.count()); }
+
+void IdList::append(const IdList& other, std::size_t from, std::size_t to)
 {
     if (&other == this) {
         IdList copy(other);
-        append(copy);
+        append(copy, from, to);
         return;
     }
     std::size_t bytes = 0;
-    for (const Span& s : other.spans_) bytes += s.length;
+    for (std::size_t k = from; k < to; ++k) bytes += other.spans_[k].length;
     roomFor(bytes);
     bytes_.reserve(bytes_.size() + bytes);
-    spans_.reserve(spans_.size() + other.spans_.size());
-    for (const Span& s : other.spans_) {
+    spans_.reserve(spans_.size() + (to - from));
+    for (std::size_t k = from; k < to; ++k) {
+        const Span& s = other.spans_[k];
         spans_.push_back({static_cast<std::uint32_t>(bytes_.size()), s.length});
         bytes_.append(other.bytes_.data() + s.offset, s.length);
     }
@@ -235,101 +266,23 @@ void IdList::replace(std::size_t i, std::string_view text)
 
 void IdList::sort()
 {
-    using detail::PackedKey;
-    const std::size_t n = spans_.size();
-    if (n < 2) return;
-
-    // Already in order (sorted before, or pasted from a sorted source): nothing to do.
-    // An unsorted list shows it within a few lines.
-    {
-        std::size_t k = 1;
-        while (k < n && TotalOrder(line(k - 1), line(k)) <= 0) ++k;
-        if (k == n) return;
-    }
-
-    {
-        // ICCIDs of one issuer: numbers of 64 bits, written back over the buffer.
-        detail::UniformShape shape;
-        std::vector<std::uint64_t> values;
-        if (detail::ShapeOf(*this, shape) && detail::ReadUniform(*this, shape, values)) {
-            detail::SortNumbers(values);
-            const std::size_t length = shape.length;
-            bytes_.resize(n * length);
-            if (bytes_.capacity() > 2 * bytes_.size() + 4096) bytes_.shrink_to_fit();
-            for (std::size_t k = 0; k < n; ++k) {
-                detail::WriteUniform(values[k], shape, bytes_.data() + k * length);
-                spans_[k] = {static_cast<std::uint32_t>(k * length), static_cast<std::uint32_t>(length)};
-            }
-            return;
-        }
-    }
-
-    std::vector<PackedKey> keys;
-    detail::KeyRange range;
-    if (detail::PackLines(*this, keys, range)) {
-        // Every line is a short digit line: the sorted keys hold the whole list,
-        // so they are written back over the buffer.
-        auto writeBack = [&](auto keyAt) {
-            std::size_t liveBytes = 0;
-            for (std::size_t k = 0; k < n; ++k) liveBytes += detail::PackedLength(keyAt(k));
-            bytes_.resize(liveBytes);
-            if (bytes_.capacity() > 2 * liveBytes + 4096) bytes_.shrink_to_fit();
-            std::uint32_t at = 0;
-            char digits[detail::kMaxPackedDigits];
-            for (std::size_t k = 0; k < n; ++k) {
-                std::size_t len = detail::UnpackDigits(keyAt(k), digits);
-                std::memcpy(bytes_.data() + at, digits, len);
-                spans_[k] = {at, static_cast<std::uint32_t>(len)};
-                at += static_cast<std::uint32_t>(len);
-            }
-        };
-        const detail::Window w = detail::WindowOf(range);
-        if (w.bits <= 64) {
-            std::vector<std::uint64_t> values = detail::Narrow(std::move(keys), w);
-            detail::SortNarrow(values, w);
-            writeBack([&](std::size_t k) { return detail::Widen(values[k], w); });
-        } else {
-            detail::SortPackedKeys(keys);
-            writeBack([&](std::size_t k) { return keys[k]; });
-        }
-        return;
-    }
-
-    // Short digit lines by packed keys, the others by collation keys; then one merge.
-    keys.clear();
-    std::vector<std::string_view> others;
-    std::size_t liveBytes = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        std::string_view s = line(k);
-        liveBytes += s.size();
-        PackedKey key;
-        if (detail::TryPackDigits(s, key))
-            keys.push_back(key);
-        else
-            others.push_back(s);
-    }
-    detail::SortPackedKeys(keys);
-    detail::SortByCollationKeys(others);
-
-    IdList out;
-    out.reserve(n, liveBytes);
-    char digits[detail::kMaxPackedDigits];
-    std::size_t i = 0, j = 0;
-    std::string_view current;
-    if (!keys.empty()) current = {digits, detail::UnpackDigits(keys[0], digits)};
-    while (i < keys.size() && j < others.size()) {
-        if (TotalOrder(current, others[j]) <= 0) {
-            out.append(current);
-            if (++i < keys.size()) current = {digits, detail::UnpackDigits(keys[i], digits)};
-        } else {
-            out.append(others[j++]);
-        }
-    }
-    for (; i < keys.size(); ++i) out.append(std::string_view(digits, detail::UnpackDigits(keys[i], digits)));
-    for (; j < others.size(); ++j) out.append(others[j]);
-    keys = {};
-    others = {};
-    *this = std::move(out);
+    if (spans_.size() < 2 || detail::IsSortedLines(*this)) return;
+    // Each part sorted on its own, the key parts as keys; then the parts merge. The
+    // text is freed once split: the keys stand for their lines.
+    detail::ListParts parts;
+    IdList* self[] = {this};
+    parts.split(self);
+    IdList sorted;
+    parts.visitKeys([&](auto& keys, const auto& codec) {
+        detail::RadixSort(keys[0].data(), keys[0].size());
+        IdList part;
+        detail::AppendLines(part, keys[0], codec);
+        keys.clear();
+        sorted = detail::MergeSorted(std::move(sorted), std::move(part));
+    });
+    IdList& rest = parts.rest()[0];
+    detail::SortLines(rest);
+    *this = detail::MergeSorted(std::move(sorted), std::move(rest));
 }
 
 void IdList::RemoveRepeats()

@@ -35,13 +35,16 @@ public:
     // As appendText, taking over the text's buffer when the list is empty (no copy).
     void takeText(std::string&& text);
 
-    // Appends `count` lines of `length` bytes each; `fill(i, out)` writes the bytes of
-    // the i-th of them to `out`.
-    void appendLines(std::size_t count, std::size_t length,
-                     const std::function<void(std::size_t, char*)>& fill);
+    // Appends `count` lines of `bytes` bytes in all: `write(i, out)` writes the i-th
+    // of them to `out` and returns its length.
+    void appendLines(std::size_t count, std::size_t bytes,
+                     const std::function<std::size_t(std::size_t, char*)>& write);
 
     // Appends every line of another list, in its order.
     void append(const IdList& other);
+
+    // Appends lines [from, to) of another list, in their order.
+    void append(const IdList& other, std::size_t from, std::size_t to);
 
     // Removes line i; later lines move up one place.
     void deleteAt(std::size_t i);

@@ -285,3 +285,34 @@ TEST(IdList, SortOfDigitLinesOfEveryLength)
 }
 
 } // namespace
+
+namespace {
+
+// Long digit lines among ICCIDs (IDs whose line breaks were lost): one that starts as
+// an ICCID does, so that it sorts between them, and one of each length around the
+// key forms' limits.
+TEST(IdList, LongDigitLinesAmongIccids)
+{
+    Lines lines;
+    std::uint64_t x = 0x9E3779B97F4A7C15ull;
+    for (int k = 0; k < 3000; ++k) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        lines.push_back("8986" + std::to_string(x % 10000000000000000ull + 10000000000000000ull).substr(1));
+    }
+    std::string longLine;
+    for (int k = 0; k < 20000; ++k) longLine += lines[k % lines.size()];
+    lines.push_back(longLine);                        // starts with the first ICCID
+    lines.push_back("9" + longLine);
+    lines.push_back(lines[5] + "0");                  // 21 digits
+    lines.push_back(std::string(32, '8'));
+    lines.push_back(std::string(33, '8'));
+    Lines expected = lines;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Sorted(lines), expected);
+    Lines half(lines.begin() + 1500, lines.end());
+    Lines sortedHalf = half;
+    std::sort(sortedHalf.begin(), sortedHalf.end());
+    EXPECT_EQ(LinesOf(Intersect(ListOf(lines), ListOf(half))), sortedHalf);
+}
+
+} // namespace

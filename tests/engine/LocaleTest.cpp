@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <random>
 
 #include "Orders.h"
+#include "SetOperations.h"
 #include "TestSupport.h"
 
 using namespace morvane;
@@ -48,6 +51,36 @@ TEST(Locale, ReloadFollowsTheEnvironment)
     ::setenv("LANG", "C", 1);
     ReloadCollationLocale();
     EXPECT_EQ(CollationLocale(), "");
+    ::setenv("LC_ALL", "en_US.UTF-8", 1);
+    ReloadCollationLocale();
+}
+
+// Lines of one shape order by their digits only where the collation allows it; in
+// every locale the result must be the total order itself.
+TEST(Locale, ShapedIccidsSortInTheTotalOrderEverywhere)
+{
+    std::mt19937 rng(99);
+    const char* const tails[] = {"", "F", " ", "f", "-", "\xc3\xa9"};
+    Lines lines;
+    for (int k = 0; k < 3000; ++k) {
+        std::string s = "8986";
+        for (int d = 0; d < 16; ++d) s += static_cast<char>('0' + rng() % 10);
+        const int shape = k % 10 < 7 ? 1 : static_cast<int>(rng() % std::size(tails));   // mostly "F"
+        lines.push_back(s.substr(0, 19) + tails[shape]);
+        if (k % 50 == 0) lines.push_back("ch" + s);   // a contraction in Czech and Slovak
+    }
+    for (const char* locale : {"en_US", "cs_CZ", "th_TH", "fr_CA", "sv_SE", "ja_JP", "tr_TR", "ar_EG", "zh_CN"}) {
+        ::setenv("LC_ALL", (std::string(locale) + ".UTF-8").c_str(), 1);
+        ReloadCollationLocale();
+        Lines expected = lines;
+        std::sort(expected.begin(), expected.end(),
+                  [](const std::string& x, const std::string& y) { return TotalOrder(x, y) < 0; });
+        EXPECT_EQ(Sorted(lines), expected) << locale;
+        Lines half(lines.begin(), lines.begin() + 1500);
+        Lines unique = expected;
+        unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+        EXPECT_EQ(LinesOf(Unite(ListOf(half), ListOf(lines))), unique) << locale;
+    }
     ::setenv("LC_ALL", "en_US.UTF-8", 1);
     ReloadCollationLocale();
 }

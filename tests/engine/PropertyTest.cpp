@@ -1,7 +1,9 @@
 // One property test: the four operations and sort + RemoveRepeats against a plain
 // multiset model, on random lists of digits, letters of both cases, blanks, trailing
-// spaces, empty lines and non-ASCII text (and, in turn, lists of digit lines only). Expected results are the model's lines put in
-// order by std::sort with TotalOrder, so IdList's own sort is checked as well.
+// spaces, empty lines and non-ASCII text; in turn, lists of digit lines only, and of
+// ICCIDs with and without a text around them ("F", a blank, a label). Expected results
+// are the model's lines put in order by std::sort with TotalOrder, so IdList's own
+// sort is checked as well.
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,26 @@ public:
         return p;
     }
 
+    // ICCIDs of one issuer, bare and with a fixed text around them: "F" padding, a
+    // trailing blank, a label; mostly of one shape, or all of one.
+    Lines shapedPool()
+    {
+        static const char* const heads[] = {"", "", "", "", "ID ", "\xe4\xb8\xad"};
+        static const char* const tails[] = {"", "", "F", "F", " ", "f", "\xc3\xa9"};
+        const bool oneShape = rng_() % 2;
+        Lines p;
+        for (int n = 2 + rng_() % 14; n > 0; --n) {
+            std::string s = "8986";
+            for (int d = 0; d < 16; ++d) s += static_cast<char>('0' + rng_() % 10);
+            if (oneShape)
+                s = s.substr(0, 19) + "F";
+            else
+                s = heads[rng_() % std::size(heads)] + s + tails[rng_() % std::size(tails)];
+            p.push_back(s);
+        }
+        return p;
+    }
+
     // A small pool, with case variants, so that the two lists share lines.
     Lines pool()
     {
@@ -133,8 +155,8 @@ TEST(Property, OperationsMatchTheMultisetModel)
     Generator gen(20240611);
     for (int round = 0; round < 3000; ++round) {
         SCOPED_TRACE(round);
-        Lines pool = round % 3 == 0 ? gen.pool() : gen.digitPool(round % 3 == 1);
-        const int big = round % 100 < 3 ? 600 : 0;   // now and then, enough lines for the radix path
+        Lines pool = round % 4 == 0 ? gen.pool() : round % 4 == 3 ? gen.shapedPool() : gen.digitPool(round % 4 == 1);
+        const int big = round % 100 < 4 ? 600 : 0;   // now and then, enough lines for the radix path
         Lines a = gen.draw(pool, big + gen.next(30)), b = gen.draw(pool, big + gen.next(30));
         SCOPED_TRACE("A = " + testing::PrintToString(a) + "\nB = " + testing::PrintToString(b));
         Model ma = CountsOf(a), mb = CountsOf(b);

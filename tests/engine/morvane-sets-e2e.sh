@@ -171,6 +171,21 @@ check "audit against the model" 0 \
 check "audit --trim against the model" 0 "\"distinct\": $want_trimmed,\n" '' -- \
     bash -c "\"\$0\" audit --trim --json \"\$1\" | grep -o '\"distinct\": [0-9]*,'" "$bin" "$dir/ma"
 
+# Bounded reading: a regular file over the limit is refused from its size (a sparse
+# file: nothing is written to disk), and the line table is sized from the lines the
+# text holds, not from its first 64 KB (64K empty lines, then one long line).
+truncate -s 5G "$dir/huge"
+check "file over 4 GB" 2 '' "huge: more than 4 GB of text; a list can hold at most 4 GB" -- "$bin" intersect "$dir/a" "$dir/huge"
+rm -f "$dir/huge"
+if command -v prlimit >/dev/null; then
+    { head -c 65536 /dev/zero | tr '\0' '\n'; head -c 30000000 /dev/zero | tr '\0' '7'; echo; } >"$dir/sparse-lines"
+    check "empty lines then a long line, cut19" 0 "$(printf '\\n%.0s' $(seq 65536))$(printf '7%.0s' $(seq 19))\\n" '' -- \
+        prlimit --as=230000000 "$bin" cut19 "$dir/sparse-lines"
+    check "empty lines then a long line, dedupe" 0 "\\n$(head -c 30000000 /dev/zero | tr '\0' '7')\\n" '' -- \
+        prlimit --as=230000000 "$bin" dedupe "$dir/sparse-lines"
+    rm -f "$dir/sparse-lines"
+fi
+
 "$bin" --help >"$dir/help" 2>"$dir/err"
 if [[ $? == 0 && ! -s $dir/err ]] && grep -q '^Usage: morvane-sets' "$dir/help"; then
     echo "ok   --help"

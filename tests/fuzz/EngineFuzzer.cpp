@@ -12,6 +12,8 @@
 //   0x1E  every byte turned into a digit; then each list grown to 600 lines, with
 //         mixed lengths and as ICCIDs of one issuer;
 //   0x1F  the grown forms only, at 9000 lines each.
+// The ICCID forms are also checked with an "F" after every line, and with "F", a
+// trailing blank or a leading label on some lines only.
 // The digit forms reach the packed-key, 64-bit and radix paths, which only all-digit
 // lists take, as often as the general ones; 9000 lines pass 8192, from where the
 // radix sort splits keys into buckets first.
@@ -543,6 +545,24 @@ Lines AsIccids(const Lines& lines, std::size_t target)
     return out;
 }
 
+// ICCIDs with a fixed text around them: "F" after every line (SIM data pads them so),
+// or only after some, with a trailing blank after others. The choice follows the
+// line's last digit, so that a line shared by A and B stays shared.
+Lines Padded(const Lines& iccids, bool everyLine)
+{
+    Lines out = iccids;
+    for (std::string& s : out) {
+        const char last = s.empty() ? '0' : s.back();
+        if (everyLine || last == '3')
+            s += 'F';
+        else if (last == '7')
+            s += ' ';
+        else if (last == '5')
+            s = "ID " + s;
+    }
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -567,7 +587,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Lines da = AsDigits(a), db = AsDigits(b);
         if (form == kSeparatorWithDigits) CheckAll("as digits", da, db, true);
         CheckAll("as digits, grown", Grown(da, target), Grown(db, target), false);
-        CheckAll("as ICCIDs", AsIccids(da, target), AsIccids(db, target), false);
+        const Lines ia = AsIccids(da, target), ib = AsIccids(db, target);
+        CheckAll("as ICCIDs", ia, ib, false);
+        CheckAll("as ICCIDs padded with F", Padded(ia, true), Padded(ib, true), false);
+        CheckAll("as ICCIDs, some padded, some with a blank", Padded(ia, false), Padded(ib, false), false);
     }
     return 0;
 }

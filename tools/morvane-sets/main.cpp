@@ -2,28 +2,28 @@
 // for timing against sort + comm.
 
 #include <cerrno>
-#include <exception>
-#include <memory>
-#include <optional>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
-#include <fcntl.h>
 #include <malloc.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "AuditReport.h"
+#include "ErrorText.h"
 #include "Exception.h"
 #include "IccidConversion.h"
 #include "IdList.h"
 #include "Options.h"
 #include "Output.h"
+#include "ReadList.h"
 #include "SetOperations.h"
+#include "StreamedList.h"
 
 using namespace morvane;
 using namespace morvane::cli;
@@ -40,7 +40,10 @@ int usageError(const std::string& reason)
 
 void reportError(const std::exception& e)
 {
-    std::fprintf(stderr, "morvane-sets: %s\n", e.what());
+    const std::string text = errorText(e);
+    std::fputs("morvane-sets: ", stderr);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
 }
 
 // Ends the run after an input error was reported, at once: the other input's reader
@@ -51,80 +54,54 @@ void reportError(const std::exception& e)
     std::_Exit(2);
 }
 
-// Reads a whole file, or standard input for "-". On failure, says why on stderr.
-bool readAll(const char* path, std::string& text)
+// Reads one input; the first failure, reported, ends the run.
+template <class List>
+void readOrStop(bool (*read)(const char*, List&), const char* path, List& list)
 {
-    const bool stdinput = std::strcmp(path, "-") == 0;
-    const char* name = stdinput ? "standard input" : path;
-    int fd = stdinput ? STDIN_FILENO : ::open(path, O_RDONLY | O_CLOEXEC);
-    auto fail = [&] {
-        int err = errno;
-        std::fprintf(stderr, "morvane-sets: %s: %s\n", name, std::strerror(err));
-        if (fd >= 0 && !stdinput) ::close(fd);
-        return false;
-    };
-    if (fd < 0) return fail();
-    struct stat st {};
-    std::size_t size = 0;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) size = static_cast<std::size_t>(st.st_size);
-    text.clear();
-    text.resize(size ? size + 1 : 1 << 16);
-    std::size_t got = 0;
-    for (;;) {
-        if (got == text.size()) text.resize(text.size() * 2);
-        ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail();
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
+    try {
+        if (read(path, list)) return;
+    } catch (const std::exception& e) {
+        reportError(e);
     }
-    text.resize(got);
-    if (!stdinput) ::close(fd);
-    return true;
+    stopOnInputError();
 }
 
-bool readList(const char* path, IdList& list)
+// Both inputs at once: B on a second thread while A is read on this one.
+template <class List>
+void readBoth(bool (*read)(const char*, List&), const Options& options, List& a, List& b)
 {
-    std::string text;
-    if (!readAll(path, text)) return false;
-    list.takeText(std::move(text));
-    return true;
+    std::thread readerB([&] { readOrStop(read, options.files[1].c_str(), b); });
+    readOrStop(read, options.files[0].c_str(), a);
+    readerB.join();
 }
 
-// Writes every line followed by LF, through one reused buffer of about a megabyte.
-int writeList(const IdList& list)
-{
-    constexpr std::size_t kChunk = 1 << 20;
-    std::unique_ptr<char[]> buffer(new char[kChunk]);
-    std::size_t used = 0;
-    bool ok = true;
-    auto write = [&](const char* p, std::size_t n) {
-        if (ok && n && std::fwrite(p, 1, n, stdout) != n) ok = false;
-    };
-    for (std::size_t i = 0, n = list.count(); i < n && ok; ++i) {
-        const std::string_view line = list.line(i);
-        if (used + line.size() + 1 > kChunk) {
-            write(buffer.get(), used);
-            used = 0;
+// Hands blocks of the result to standard output; remembers the error of a failed write.
+class StandardOutput {
+public:
+    bool write(std::string_view block)
+    {
+        while (!block.empty()) {
+            const ssize_t n = ::write(STDOUT_FILENO, block.data(), block.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                error_ = errno;
+                return false;
+            }
+            block.remove_prefix(static_cast<std::size_t>(n));
         }
-        if (line.size() + 1 > kChunk) {   // a long line goes out on its own
-            write(line.data(), line.size());
-            write("\n", 1);
-            continue;
-        }
-        std::memcpy(buffer.get() + used, line.data(), line.size());
-        used += line.size();
-        buffer[used++] = '\n';
+        return true;
     }
-    write(buffer.get(), used);
-    if (!ok || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "morvane-sets: standard output: %s\n", std::strerror(errno));
+    // 0, or 2 after saying why the output failed.
+    int status(bool written) const
+    {
+        if (written) return 0;
+        std::fprintf(stderr, "morvane-sets: standard output: %s\n", std::strerror(error_));
         return 2;
     }
-    return 0;
-}
+
+private:
+    int error_ = 0;
+};
 
 // Remembers the last line the walk read: the line an error belongs to.
 class TrackedLines final : public LineContainer {
@@ -144,6 +121,28 @@ private:
     mutable std::size_t last_ = 0;
 };
 
+SetOperation setOperationOf(Operation op)
+{
+    switch (op) {
+    case Operation::Intersect: return SetOperation::Intersect;
+    case Operation::Union: return SetOperation::Unite;
+    case Operation::Complement: return SetOperation::ComplementIntersection;
+    default: return SetOperation::Subtract;
+    }
+}
+
+// A set operation on lists that --trim or --distinct reshaped first.
+IdList operationOnLines(Operation op, IdList a, IdList b)
+{
+    switch (op) {
+    case Operation::Intersect: return Intersect(std::move(a), std::move(b));
+    case Operation::Union: return Unite(std::move(a), std::move(b));
+    case Operation::AMinusB: return Subtract(std::move(a), std::move(b));
+    case Operation::BMinusA: return Subtract(std::move(b), std::move(a));
+    default: return ComplementIntersection(std::move(a), std::move(b));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -158,55 +157,43 @@ int main(int argc, char** argv)
     const std::optional<Options> options = ParseOptions(argc, argv, reason);
     if (!options) return usageError(reason);
     if (options->help) return WriteStdout(HelpText()) ? 0 : 2;
-    const std::string_view op = OperationName(options->operation);
-    const bool binary = IsSetOperation(options->operation);
+    const Operation op = options->operation;
     const char* const fileA = options->files[0].c_str();
+    // Lines reshaped by an option are no longer the file's text: they take the list path.
+    const bool reshaped = options->trim || options->distinct;
 
     try {
-        if (options->operation == Operation::Audit) return RunAudit(*options, readAll);
-        IdList a, b, result;
-        if (binary) {
-            // B is read on a second thread while A is read on this one. The first input
-            // that fails ends the run.
-            std::thread readerB([&] {
-                try {
-                    if (!readList(options->files[1].c_str(), b)) stopOnInputError();
-                } catch (const std::exception& e) {
-                    reportError(e);
-                    stopOnInputError();
-                }
-            });
-            try {
-                if (!readList(fileA, a)) stopOnInputError();
-            } catch (const std::exception& e) {
-                reportError(e);
-                stopOnInputError();
+        if (op == Operation::Audit) return RunAudit(*options, ReadWholeText);
+        StandardOutput output;
+        const BlockSink sink = [&](std::string_view block) { return output.write(block); };
+        if (IsSetOperation(op)) {
+            if (!reshaped) {
+                StreamedList a, b;
+                readBoth(ReadStreamed, *options, a, b);
+                if (op == Operation::BMinusA) return output.status(WriteOperation(SetOperation::Subtract, b, a, sink));
+                return output.status(WriteOperation(setOperationOf(op), a, b, sink));
             }
-            readerB.join();
+            IdList a, b;
+            readBoth(ReadLines, *options, a, b);
+            ApplyInputOptions(*options, a);
             ApplyInputOptions(*options, b);
-        } else {
-            if (!readList(fileA, a)) return 2;
+            const IdList result = operationOnLines(op, std::move(a), std::move(b));
+            return output.status(WriteLines(result, sink));
         }
+        if (op == Operation::Dedupe && !reshaped) {
+            StreamedList a;
+            if (!ReadStreamed(fileA, a)) return 2;
+            return output.status(WriteDeduped(a, sink));
+        }
+        IdList a;
+        if (!ReadLines(fileA, a)) return 2;
         ApplyInputOptions(*options, a);
-
-        if (op == "intersect") {
-            result = Intersect(std::move(a), std::move(b));
-        } else if (op == "union") {
-            result = Unite(std::move(a), std::move(b));
-        } else if (op == "a-minus-b") {
-            result = Subtract(std::move(a), std::move(b));
-        } else if (op == "b-minus-a") {
-            result = Subtract(std::move(b), std::move(a));
-        } else if (op == "complement") {
-            result = ComplementIntersection(std::move(a), std::move(b));
-        } else if (op == "dedupe") {
+        if (op == Operation::Dedupe) {
             a.sort();
             a.RemoveRepeats();
-            result = std::move(a);
-        } else if (op == "cut19") {
+        } else if (op == Operation::Cut19) {
             IdListLines lines(a);
             CutLinesTo19(lines);
-            result = std::move(a);
         } else {   // complete20
             TrackedLines lines(a);
             try {
@@ -218,9 +205,8 @@ int main(int argc, char** argv)
                 std::fwrite(message.data(), 1, message.size(), stderr);
                 return 1;
             }
-            result = std::move(a);
         }
-        return writeList(result);
+        return output.status(WriteLines(a, sink));
     } catch (const std::exception& e) {
         reportError(e);
         return 2;

@@ -1,0 +1,340 @@
+#include "StreamedList.h"
+
+#include <cstring>
+#include <vector>
+
+#include "ListForm.h"
+#include "NumberLines.h"
+#include "RadixSort.h"
+#include "SetOperations.h"
+#include "Walk.h"
+
+namespace morvane {
+
+struct StreamedList::State {
+    enum class Mode { Empty, Numbers, Text };
+    Mode mode = Mode::Empty;
+    detail::NumberCodec codec;
+    std::vector<std::uint64_t> numbers;
+    IdList text;
+    std::string pending;    // a line begun in an earlier piece
+    bool skipLf = false;    // the last piece ended in CR: an LF first in the next ends no line
+    std::size_t expected = 0;
+
+    void takeLine(std::string_view line);
+    void toText();
+    void feedNumbers(std::string_view piece);
+    void feedText(std::string_view piece);
+};
+
+namespace {
+
+// The first CR or LF in s, or s.size().
+std::size_t findBreak(std::string_view s) noexcept
+{
+    for (std::size_t k = 0; k < s.size(); ++k)
+        if (s[k] == '\n' || s[k] == '\r') return k;
+    return s.size();
+}
+
+} // namespace
+
+void StreamedList::State::toText()
+{
+    if (mode == Mode::Text) return;
+    text.reserve(expected / 8 + numbers.size(), expected + numbers.size() * codec.shape.length());
+    detail::AppendLines(text, numbers, codec);
+    std::vector<std::uint64_t>().swap(numbers);
+    mode = Mode::Text;
+}
+
+void StreamedList::State::takeLine(std::string_view line)
+{
+    if (mode == Mode::Empty) {
+        // The first line decides: lines of its shape are keyed as they come.
+        detail::NumberShape shape;
+        if (detail::ShapeOfLine(line, shape) && detail::OrdersAsNumbers(shape)) {
+            mode = Mode::Numbers;
+            codec.shape = std::move(shape);
+            numbers.reserve(expected / (codec.shape.length() + 1) + 1);
+        } else {
+            mode = Mode::Text;
+            text.reserve(expected / 8, expected);
+        }
+    }
+    std::uint64_t number;
+    if (mode == Mode::Numbers && detail::ReadNumber(line, codec.shape, number)) {
+        numbers.push_back(number);
+        return;
+    }
+    toText();
+    text.append(line);
+}
+
+void StreamedList::State::feedNumbers(std::string_view piece)
+{
+    const std::size_t length = codec.shape.length();
+    const char* p = piece.data();
+    const char* const end = p + piece.size();
+    for (;;) {
+        // Lines of the shape ending in LF, the common case.
+        std::uint64_t number;
+        while (end - p > static_cast<std::ptrdiff_t>(length) && p[length] == '\n' &&
+               detail::ReadNumber(std::string_view(p, length), codec.shape, number)) {
+            numbers.push_back(number);
+            p += length + 1;
+        }
+        const std::string_view rest(p, static_cast<std::size_t>(end - p));
+        const std::size_t at = findBreak(rest);
+        if (at == rest.size()) {
+            pending.assign(rest);
+            return;
+        }
+        takeLine(rest.substr(0, at));
+        std::size_t next = at + 1;
+        if (rest[at] == '\r') {
+            if (next == rest.size())
+                skipLf = true;
+            else if (rest[next] == '\n')
+                ++next;
+        }
+        p += next;
+        if (mode != Mode::Numbers) {
+            feedText(std::string_view(p, static_cast<std::size_t>(end - p)));
+            return;
+        }
+    }
+}
+
+void StreamedList::State::feedText(std::string_view piece)
+{
+    std::size_t last = piece.size();
+    while (last > 0 && piece[last - 1] != '\n' && piece[last - 1] != '\r') --last;
+    if (last > 0) {
+        text.appendText(piece.substr(0, last));
+        skipLf = piece[last - 1] == '\r';
+    }
+    pending.assign(piece.substr(last));
+}
+
+StreamedList::StreamedList() : state_(std::make_unique<State>()) {}
+StreamedList::StreamedList(StreamedList&&) noexcept = default;
+StreamedList& StreamedList::operator=(StreamedList&&) noexcept = default;
+StreamedList::~StreamedList() = default;
+
+void StreamedList::expect(std::size_t bytes) { state_->expected = bytes; }
+
+void StreamedList::feed(std::string_view piece)
+{
+    State& s = *state_;
+    if (piece.empty()) return;
+    if (s.skipLf) {
+        s.skipLf = false;
+        if (piece[0] == '\n') piece.remove_prefix(1);
+    }
+    if (!s.pending.empty()) {
+        // The line begun in an earlier piece, completed.
+        const std::size_t at = findBreak(piece);
+        s.pending.append(piece.substr(0, at));
+        if (at == piece.size()) return;
+        const std::string line = std::move(s.pending);
+        s.pending.clear();
+        s.takeLine(line);
+        std::size_t next = at + 1;
+        if (piece[at] == '\r') {
+            if (next == piece.size())
+                s.skipLf = true;
+            else if (piece[next] == '\n')
+                ++next;
+        }
+        piece.remove_prefix(next);
+    }
+    while (!piece.empty() && s.mode == State::Mode::Empty) {
+        // Up to the first line, which decides the mode.
+        const std::size_t at = findBreak(piece);
+        if (at == piece.size()) {
+            s.pending.assign(piece);
+            return;
+        }
+        s.takeLine(piece.substr(0, at));
+        std::size_t next = at + 1;
+        if (piece[at] == '\r') {
+            if (next == piece.size())
+                s.skipLf = true;
+            else if (piece[next] == '\n')
+                ++next;
+        }
+        piece.remove_prefix(next);
+    }
+    if (piece.empty()) return;
+    if (s.mode == State::Mode::Numbers)
+        s.feedNumbers(piece);
+    else
+        s.feedText(piece);
+}
+
+void StreamedList::finish()
+{
+    State& s = *state_;
+    if (!s.pending.empty()) {
+        const std::string line = std::move(s.pending);
+        s.pending.clear();
+        s.takeLine(line);
+    }
+    s.skipLf = false;
+    detail::RadixSort(s.numbers.data(), s.numbers.size());
+}
+
+std::size_t StreamedList::lines() const noexcept
+{
+    return state_->mode == State::Mode::Text ? state_->text.count() : state_->numbers.size();
+}
+
+IdList StreamedList::takeLines()
+{
+    State& s = *state_;
+    s.toText();
+    IdList lines = std::move(s.text);
+    s.text.clear();
+    s.mode = State::Mode::Empty;
+    return lines;
+}
+
+namespace {
+
+// Collects lines into a block of about a megabyte and hands full blocks to the sink.
+class BlockWriter {
+public:
+    explicit BlockWriter(const BlockSink& sink) : sink_(sink), block_(new char[kBlock]) {}
+
+    // Room for `bytes` more, the block handed on first if need be; null if the sink stopped.
+    char* room(std::size_t bytes)
+    {
+        if (used_ + bytes > kBlock && !flush()) return nullptr;
+        return block_.get() + used_;
+    }
+    void commit(std::size_t bytes) noexcept { used_ += bytes; }
+
+    bool line(std::string_view text)
+    {
+        if (text.size() + 1 > kBlock) {   // a long line goes on its own
+            if (!flush()) return false;
+            std::string whole(text);
+            whole += '\n';
+            return ok_ = sink_(whole);
+        }
+        char* out = room(text.size() + 1);
+        if (!out) return false;
+        if (!text.empty()) std::memcpy(out, text.data(), text.size());
+        out[text.size()] = '\n';
+        commit(text.size() + 1);
+        return true;
+    }
+
+    bool flush()
+    {
+        if (ok_ && used_) ok_ = sink_(std::string_view(block_.get(), used_));
+        used_ = 0;
+        return ok_;
+    }
+    bool ok() const noexcept { return ok_; }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 20;
+    const BlockSink& sink_;
+    std::unique_ptr<char[]> block_;
+    std::size_t used_ = 0;
+    bool ok_ = true;
+};
+
+// The walk's output for number keys: each kept key written as its line.
+template <bool once>
+class NumberOut {
+public:
+    NumberOut(BlockWriter& writer, const detail::NumberCodec& codec)
+        : writer_(writer), codec_(codec), length_(codec.shape.length()) {}
+    void put(std::uint64_t key, bool keep)
+    {
+        if constexpr (once) keep &= !any_ || key != last_;
+        if (!keep || !writer_.ok()) return;
+        char* out = writer_.room(length_ + 1);
+        if (!out) return;
+        codec_.write(key, out);
+        out[length_] = '\n';
+        writer_.commit(length_ + 1);
+        last_ = key;
+        any_ = true;
+    }
+
+private:
+    BlockWriter& writer_;
+    const detail::NumberCodec& codec_;
+    std::size_t length_;
+    std::uint64_t last_ = 0;
+    bool any_ = false;
+};
+
+template <class Steps>
+bool writeWalk(const std::vector<std::uint64_t>& x, const std::vector<std::uint64_t>& y,
+               const detail::NumberCodec& codec, const BlockSink& sink)
+{
+    BlockWriter writer(sink);
+    NumberOut<Steps::once> out(writer, codec);
+    detail::Walk<Steps>(x, y, detail::KeyOrder{}, out);
+    return writer.flush();
+}
+
+
+} // namespace
+
+bool WriteLines(const IdList& list, const BlockSink& sink)
+{
+    BlockWriter writer(sink);
+    for (std::size_t i = 0, n = list.count(); i < n; ++i)
+        if (!writer.line(list.line(i))) return false;
+    return writer.flush();
+}
+
+bool WriteOperation(SetOperation op, StreamedList& x, StreamedList& y, const BlockSink& sink)
+{
+    using Mode = StreamedList::State::Mode;
+    StreamedList::State& a = *x.state_;
+    StreamedList::State& b = *y.state_;
+    const bool keyedA = a.mode != Mode::Text, keyedB = b.mode != Mode::Text;
+    const bool sameShape = a.mode == Mode::Empty || b.mode == Mode::Empty || a.codec.shape == b.codec.shape;
+    if (keyedA && keyedB && sameShape) {
+        const detail::NumberCodec& codec = a.mode == Mode::Numbers ? a.codec : b.codec;
+        switch (op) {
+        case SetOperation::Intersect: return writeWalk<detail::IntersectSteps>(a.numbers, b.numbers, codec, sink);
+        case SetOperation::Unite: return writeWalk<detail::UniteSteps>(a.numbers, b.numbers, codec, sink);
+        case SetOperation::Subtract: return writeWalk<detail::SubtractSteps>(a.numbers, b.numbers, codec, sink);
+        case SetOperation::ComplementIntersection:
+            return writeWalk<detail::ComplementSteps>(a.numbers, b.numbers, codec, sink);
+        }
+    }
+    IdList la = x.takeLines(), lb = y.takeLines();
+    IdList result;
+    switch (op) {
+    case SetOperation::Intersect: result = Intersect(std::move(la), std::move(lb)); break;
+    case SetOperation::Unite: result = Unite(std::move(la), std::move(lb)); break;
+    case SetOperation::Subtract: result = Subtract(std::move(la), std::move(lb)); break;
+    case SetOperation::ComplementIntersection: result = ComplementIntersection(std::move(la), std::move(lb)); break;
+    }
+    return WriteLines(result, sink);
+}
+
+bool WriteDeduped(StreamedList& list, const BlockSink& sink)
+{
+    StreamedList::State& s = *list.state_;
+    if (s.mode == StreamedList::State::Mode::Numbers) {
+        // Sorted keys; the union with an empty list is the list once each.
+        const std::vector<std::uint64_t> none;
+        return writeWalk<detail::UniteSteps>(s.numbers, none, s.codec, sink);
+    }
+    IdList lines = list.takeLines();
+    lines.sort();
+    lines.RemoveRepeats();
+    return WriteLines(lines, sink);
+}
+
+} // namespace morvane

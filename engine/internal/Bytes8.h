@@ -1,0 +1,65 @@
+#pragma once
+// Eight bytes of a line at once: the tests and conversions every line scan shares.
+// Words are read little-endian: the first byte of the text is the lowest byte.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace morvane::detail {
+
+static_assert(std::endian::native == std::endian::little, "the line scans read words little-endian");
+
+inline constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+inline constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+
+inline std::uint64_t Load8(const char* p) noexcept
+{
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    return x;
+}
+
+// The high bit of every byte of x that is zero, and no other bit.
+inline std::uint64_t ZeroBytes(std::uint64_t x) noexcept
+{
+    return ~(((x & ~kHigh) + ~kHigh) | x) & kHigh;
+}
+
+// The high bit of every byte of x equal to c.
+inline std::uint64_t BytesEqual(std::uint64_t x, char c) noexcept
+{
+    return ZeroBytes(x ^ (static_cast<unsigned char>(c) * kOnes));
+}
+
+// True when all eight bytes are ASCII digits. A byte below '0' borrows into its high
+// bit, one above '9' carries into it, one of 0x80 or more has it already; a borrow or
+// carry only starts at such a byte, so the test is exact.
+inline bool AllDigits8(std::uint64_t x) noexcept
+{
+    return (((x - 0x30 * kOnes) | (x + 0x46 * kOnes) | x) & kHigh) == 0;
+}
+
+// The number eight ASCII digits write, the first digit in the lowest byte.
+inline std::uint64_t Parse8(std::uint64_t x) noexcept
+{
+    x = ((x & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
+    x = ((x & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+    return ((x & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
+}
+
+// n < 10^8 as eight ASCII digits, zero-padded: two groups of 4, then of 2, then
+// single digits, one to a lane, divided by multiplication.
+inline void Write8(std::uint32_t n, char* out) noexcept
+{
+    std::uint64_t x = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
+    std::uint64_t top = ((x * 10486) >> 20) & 0x0000007F0000007Full;   // lane / 100
+    x = top | ((x - 100 * top) << 16);
+    top = ((x * 103) >> 10) & 0x000F000F000F000Full;   // lane / 10
+    x = top | ((x - 10 * top) << 8);
+    x += 0x3030303030303030ull;
+    std::memcpy(out, &x, 8);
+}
+
+} // namespace morvane::detail
