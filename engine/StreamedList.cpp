@@ -1,8 +1,10 @@
 #include "StreamedList.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "LineSort.h"
 #include "ListForm.h"
 #include "NumberLines.h"
 #include "RadixSort.h"
@@ -16,12 +18,14 @@ struct StreamedList::State {
     Mode mode = Mode::Empty;
     detail::NumberCodec codec;
     std::vector<std::uint64_t> numbers;
-    IdList text;
+    IdList text;            // Text: every line; Numbers: the few lines of another shape
     std::string pending;    // a line begun in an earlier piece
     bool skipLf = false;    // the last piece ended in CR: an LF first in the next ends no line
     std::size_t expected = 0;
+    std::vector<std::string> first;   // the first lines, until the shape is chosen
 
     void takeLine(std::string_view line);
+    void choose();
     void toText();
     void feedNumbers(std::string_view piece);
     void feedText(std::string_view piece);
@@ -42,32 +46,60 @@ std::size_t findBreak(std::string_view s) noexcept
 void StreamedList::State::toText()
 {
     if (mode == Mode::Text) return;
-    text.reserve(expected / 8 + numbers.size(), expected + numbers.size() * codec.shape.length());
+    // The lines keyed so far join the others; their order does not matter to what
+    // the list is used for (an operation, or dedupe).
+    text.reserve(expected / 8 + numbers.size() + text.count(),
+                 expected + numbers.size() * codec.shape.length() + text.bufferBytes());
     detail::AppendLines(text, numbers, codec);
     std::vector<std::uint64_t>().swap(numbers);
     mode = Mode::Text;
 }
 
+// The commonest shape among the first lines, where lines of it order as their
+// numbers: lines of that shape are keyed as they come.
+void StreamedList::State::choose()
+{
+    std::vector<std::pair<detail::NumberShape, std::size_t>> seen;
+    for (const std::string& line : first) {
+        detail::NumberShape shape;
+        if (!detail::ShapeOfLine(line, shape)) continue;
+        auto it = std::find_if(seen.begin(), seen.end(), [&](const auto& e) { return e.first == shape; });
+        if (it != seen.end())
+            ++it->second;
+        else if (detail::OrdersAsNumbers(shape))
+            seen.emplace_back(std::move(shape), 1);
+    }
+    if (seen.empty()) {
+        mode = Mode::Text;
+        text.reserve(expected / 8, expected);
+    } else {
+        mode = Mode::Numbers;
+        codec.shape = std::max_element(seen.begin(), seen.end(), [](const auto& x, const auto& y) {
+                          return x.second < y.second;
+                      })->first;
+        numbers.reserve(expected / (codec.shape.length() + 1) + 1);
+    }
+    std::vector<std::string> lines = std::move(first);
+    first.clear();
+    for (const std::string& line : lines) takeLine(line);
+}
+
 void StreamedList::State::takeLine(std::string_view line)
 {
     if (mode == Mode::Empty) {
-        // The first line decides: lines of its shape are keyed as they come.
-        detail::NumberShape shape;
-        if (detail::ShapeOfLine(line, shape) && detail::OrdersAsNumbers(shape)) {
-            mode = Mode::Numbers;
-            codec.shape = std::move(shape);
-            numbers.reserve(expected / (codec.shape.length() + 1) + 1);
-        } else {
-            mode = Mode::Text;
-            text.reserve(expected / 8, expected);
-        }
+        constexpr std::size_t kFirstLines = 64;
+        first.emplace_back(line);
+        if (first.size() == kFirstLines) choose();
+        return;
     }
     std::uint64_t number;
     if (mode == Mode::Numbers && detail::ReadNumber(line, codec.shape, number)) {
         numbers.push_back(number);
         return;
     }
-    toText();
+    // A few lines of another kind (a trailing blank on 1% of the lines) are kept
+    // aside as text; more, and the list is held as text.
+    if (mode == Mode::Numbers && text.count() >= numbers.size() / 8 + 2) toText();
     text.append(line);
 }
 
@@ -181,18 +213,20 @@ void StreamedList::finish()
         s.pending.clear();
         s.takeLine(line);
     }
+    if (s.mode == State::Mode::Empty && !s.first.empty()) s.choose();
     s.skipLf = false;
     detail::RadixSort(s.numbers.data(), s.numbers.size());
 }
 
 std::size_t StreamedList::lines() const noexcept
 {
-    return state_->mode == State::Mode::Text ? state_->text.count() : state_->numbers.size();
+    return state_->text.count() + state_->numbers.size() + state_->first.size();
 }
 
 IdList StreamedList::takeLines()
 {
     State& s = *state_;
+    if (s.mode == State::Mode::Empty && !s.first.empty()) s.choose();
     s.toText();
     IdList lines = std::move(s.text);
     s.text.clear();
@@ -295,6 +329,26 @@ bool WriteLines(const IdList& list, const BlockSink& sink)
     return writer.flush();
 }
 
+template <class Steps>
+bool writeParts(StreamedList::State& a, StreamedList::State& b, const BlockSink& sink)
+{
+    const detail::NumberCodec& codec = a.mode == StreamedList::State::Mode::Numbers ? a.codec : b.codec;
+    IdList keyed;
+    detail::AppendLines(keyed, detail::WalkKeys<Steps>(a.numbers, b.numbers), codec);
+    std::vector<std::uint64_t>().swap(a.numbers);
+    std::vector<std::uint64_t>().swap(b.numbers);
+    detail::SortLines(a.text);
+    detail::SortLines(b.text);
+    IdList others;
+    detail::WalkLines<Steps>(a.text, b.text, others);
+    a.text.clear();
+    b.text.clear();
+    IdList result = detail::MergeSorted(std::move(keyed), std::move(others));
+    if constexpr (Steps::once)   // RemoveRepeats' rule for the empty line, on the whole result
+        if (result.count() == 1 && result.line(0).empty()) result.clear();
+    return WriteLines(result, sink);
+}
+
 bool WriteOperation(SetOperation op, StreamedList& x, StreamedList& y, const BlockSink& sink)
 {
     using Mode = StreamedList::State::Mode;
@@ -302,7 +356,7 @@ bool WriteOperation(SetOperation op, StreamedList& x, StreamedList& y, const Blo
     StreamedList::State& b = *y.state_;
     const bool keyedA = a.mode != Mode::Text, keyedB = b.mode != Mode::Text;
     const bool sameShape = a.mode == Mode::Empty || b.mode == Mode::Empty || a.codec.shape == b.codec.shape;
-    if (keyedA && keyedB && sameShape) {
+    if (keyedA && keyedB && sameShape && a.text.empty() && b.text.empty()) {
         const detail::NumberCodec& codec = a.mode == Mode::Numbers ? a.codec : b.codec;
         switch (op) {
         case SetOperation::Intersect: return writeWalk<detail::IntersectSteps>(a.numbers, b.numbers, codec, sink);
@@ -310,6 +364,16 @@ bool WriteOperation(SetOperation op, StreamedList& x, StreamedList& y, const Blo
         case SetOperation::Subtract: return writeWalk<detail::SubtractSteps>(a.numbers, b.numbers, codec, sink);
         case SetOperation::ComplementIntersection:
             return writeWalk<detail::ComplementSteps>(a.numbers, b.numbers, codec, sink);
+        }
+    }
+    if (keyedA && keyedB && sameShape) {
+        // Lines of the shape as keys, the few others as text: each part apart, then
+        // merged (the parts hold different lines).
+        switch (op) {
+        case SetOperation::Intersect: return writeParts<detail::IntersectSteps>(a, b, sink);
+        case SetOperation::Unite: return writeParts<detail::UniteSteps>(a, b, sink);
+        case SetOperation::Subtract: return writeParts<detail::SubtractSteps>(a, b, sink);
+        case SetOperation::ComplementIntersection: return writeParts<detail::ComplementSteps>(a, b, sink);
         }
     }
     IdList la = x.takeLines(), lb = y.takeLines();
@@ -326,7 +390,7 @@ bool WriteOperation(SetOperation op, StreamedList& x, StreamedList& y, const Blo
 bool WriteDeduped(StreamedList& list, const BlockSink& sink)
 {
     StreamedList::State& s = *list.state_;
-    if (s.mode == StreamedList::State::Mode::Numbers) {
+    if (s.mode == StreamedList::State::Mode::Numbers && s.text.empty()) {
         // Sorted keys; the union with an empty list is the list once each.
         const std::vector<std::uint64_t> none;
         return writeWalk<detail::UniteSteps>(s.numbers, none, s.codec, sink);

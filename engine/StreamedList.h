@@ -44,8 +44,9 @@ public:
     // The lines, in no particular order once finished.
     IdList takeLines();
 
+    struct State;   // what the list holds; the implementation's own
+
 private:
-    struct State;
     std::unique_ptr<State> state_;
     friend bool WriteOperation(SetOperation, StreamedList&, StreamedList&, const BlockSink&);
     friend bool WriteDeduped(StreamedList&, const BlockSink&);
