@@ -177,13 +177,20 @@ check "audit --trim against the model" 0 "\"distinct\": $want_trimmed,\n" '' -- 
 truncate -s 5G "$dir/huge"
 check "file over 4 GB" 2 '' "huge: more than 4 GB of text; a list can hold at most 4 GB" -- "$bin" intersect "$dir/a" "$dir/huge"
 rm -f "$dir/huge"
-if command -v prlimit >/dev/null; then
+# Address-space limits need a binary that does not reserve terabytes of shadow memory.
+if ldd "$bin" | grep -q -e libasan -e libtsan; then
+    echo "skip address-space limits: a sanitizer build"
+elif command -v prlimit >/dev/null; then
     { head -c 65536 /dev/zero | tr '\0' '\n'; head -c 30000000 /dev/zero | tr '\0' '7'; echo; } >"$dir/sparse-lines"
     check "empty lines then a long line, cut19" 0 "$(printf '\\n%.0s' $(seq 65536))$(printf '7%.0s' $(seq 19))\\n" '' -- \
         prlimit --as=230000000 "$bin" cut19 "$dir/sparse-lines"
     check "empty lines then a long line, dedupe" 0 "\\n$(head -c 30000000 /dev/zero | tr '\0' '7')\\n" '' -- \
         prlimit --as=230000000 "$bin" dedupe "$dir/sparse-lines"
     rm -f "$dir/sparse-lines"
+    # Running out of memory reads as words, never as a C++ type name.
+    head -c 40000000 /dev/zero | tr '\0' 'x' | fold -w 39 >"$dir/wide"
+    check "out of memory" 2 '' '^morvane-sets: Out of memory$' -- prlimit --as=60000000 "$bin" cut19 "$dir/wide"
+    rm -f "$dir/wide"
 fi
 
 "$bin" --help >"$dir/help" 2>"$dir/err"
