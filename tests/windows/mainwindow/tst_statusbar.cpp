@@ -6,7 +6,6 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -16,8 +15,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "AuditStatus.h"
+#include "WindowTestSupport.h"
 #include "Fonts.h"
-#include "MessageBox.h"
 #include "TfrmId_a.h"
 #include "TfrmId_b.h"
 #include "TmainForm.h"
@@ -71,29 +70,13 @@ bool lineOnScreen(QsciScintilla& editor, int line)
     return line >= first && line < first + shown;
 }
 
-struct CaughtBoxes {
-    int count = 0;
-    CaughtBoxes()
-    {
-        morvane::platform::setMessageBoxHook([this](const morvane::platform::BoxRequest&) { ++count; });
-    }
-    ~CaughtBoxes() { morvane::platform::setMessageBoxHook({}); }
-};
-
 } // namespace
 
 class StatusBarTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TmainForm> form;
-    std::unique_ptr<CaughtBoxes> caught;
-
-    void start()
-    {
-        form = std::make_unique<TmainForm>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
+    testsupport::ProgramPerTest run;
+    TmainForm* form = nullptr;
 
     QString summary() const { return form->auditStatus().summaryShown(); }
     QString warning() const { return form->auditStatus().warningShown(); }
@@ -114,20 +97,18 @@ private slots:
 
     void init()
     {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support ).*")));
-        caught = std::make_unique<CaughtBoxes>();
+        QVERIFY(run.start());
+        form = run.program->form.get();
     }
 
     void cleanup()
     {
-        form.reset();
-        QCOMPARE(caught->count, 0);
-        caught.reset();
+        form = nullptr;
+        QVERIFY(run.stop());
     }
 
     void followsTheActiveWindowAndItsText()
     {
-        start();
         QTRY_COMPARE(summary(), QStringLiteral("0行"));
         setLines(*frmId_a, {iccid(1), iccid(2), iccid(3)});
         QTRY_COMPARE(summary(), QStringLiteral("3行 · 20位ICCID 3"));
@@ -167,7 +148,6 @@ private slots:
 
     void troubleItemGoesToItsLines()
     {
-        start();
         QStringList lines;
         for (int i = 0; i < 60; ++i)
             lines << iccid(qulonglong(100 + i));
@@ -201,7 +181,6 @@ private slots:
 
     void trimFixIsOneUndoStep()
     {
-        start();
         const QStringList lines{QStringLiteral(" ") + iccid(1), iccid(2) + QStringLiteral("\t"),
                                 QStringLiteral("\u00A0") + iccid(3) + QStringLiteral("\u3000"),
                                 QStringLiteral("a b"), iccid(4)};
@@ -233,7 +212,6 @@ private slots:
 
     void resultWindowSaysWhereItCameFrom()
     {
-        start();
         const QRect toolBar = form->ToolBar->geometry();
         const QRect area = form->mdiArea->geometry();
 
