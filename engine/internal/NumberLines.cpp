@@ -14,35 +14,6 @@ constexpr std::size_t kMaxNumberDigits = 19;   // 10^19 - 1 < 2^64
 
 bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
-// The number written by t <= 19 digits at p; false if one is not an ASCII digit.
-inline bool parseDigits(const char* p, std::size_t t, std::uint64_t& value) noexcept
-{
-    std::uint64_t v = 0;
-    const std::size_t head = t % 8;
-    if (head) {
-        std::uint64_t x = 0;
-        std::memcpy(&x, p, t >= 8 ? 8 : head);
-        // The head digits moved to the top bytes, '0' below them.
-        x = (x << (8 * (8 - head))) | ((0x30 * kOnes) >> (8 * head));
-        if (!AllDigits8(x)) return false;
-        v = Parse8(x);
-    }
-    for (std::size_t k = head; k < t; k += 8) {
-        const std::uint64_t x = Load8(p + k);
-        if (!AllDigits8(x)) return false;
-        v = v * 100000000u + Parse8(x);
-    }
-    value = v;
-    return true;
-}
-
-bool sameBytes(const char* p, const std::string& s) noexcept
-{
-    for (std::size_t k = 0; k < s.size(); ++k)   // short: no call
-        if (p[k] != s[k]) return false;
-    return true;
-}
-
 } // namespace
 
 bool ShapeOfLine(std::string_view line, NumberShape& shape)
@@ -63,13 +34,6 @@ bool ShapeOfLine(std::string_view line, NumberShape& shape)
     shape.head.assign(line.substr(0, end - shape.digits));
     shape.tail.assign(line.substr(end));
     return true;
-}
-
-bool ReadNumber(std::string_view line, const NumberShape& shape, std::uint64_t& value) noexcept
-{
-    const std::size_t h = shape.head.size(), t = shape.digits;
-    return line.size() == shape.length() && sameBytes(line.data(), shape.head) &&
-           sameBytes(line.data() + h + t, shape.tail) && parseDigits(line.data() + h, t, value);
 }
 
 void WriteNumber(std::uint64_t value, const NumberShape& shape, char* out) noexcept

@@ -12,6 +12,33 @@ namespace morvane::detail {
 
 namespace {
 
+// The second split of a bucket uses at most this many bits (a table of 2^16 counts).
+constexpr int kSubDigitBits = 16;
+// Parts up to this size are sorted by insertion.
+constexpr std::size_t kInsertionSortMax = 32;
+
+template <class T>
+void insertionSort(T* a, std::size_t n)
+{
+    for (std::size_t i = 1; i < n; ++i) {
+        const T v = a[i];
+        std::size_t j = i;
+        for (; j > 0 && v < a[j - 1]; --j) a[j] = a[j - 1];
+        a[j] = v;
+    }
+}
+
+int bitWidth(std::uint64_t v) noexcept
+{
+    return std::bit_width(v);
+}
+
+int bitWidth(Key128 v) noexcept
+{
+    const auto hi = static_cast<std::uint64_t>(v >> 64);
+    return hi ? 64 + std::bit_width(hi) : std::bit_width(static_cast<std::uint64_t>(v));
+}
+
 // LSD radix sort, 8 bits a pass, of `data` with `scratch` as the other buffer; passes
 // over bytes where every key agrees are skipped. Returns the buffer that holds the
 // result: `data` or `scratch`.
@@ -59,6 +86,58 @@ T* lsdRadixSort(T* data, T* scratch, std::size_t n)
     return from;
 }
 
+// Split on the top varying bits of these keys into about m / 8 parts (finer tables
+// cost more than they save); small parts are sorted by insertion, a larger part (keys that crowd together)
+// the same way again on its own bits. Keys move between `data` and `other`; returns the
+// buffer that holds the result. `counts` keeps one table per depth: each depth takes
+// at least one bit, so 8 * sizeof(T) tables are enough.
+template <class T>
+T* msdSort(T* data, T* other, std::size_t m, std::vector<std::vector<std::uint32_t>>& counts, std::size_t depth)
+{
+    if (m <= kInsertionSortMax) {
+        insertionSort(data, m);
+        return data;
+    }
+    T anyOne = 0, allOne = ~T(0);
+    for (std::size_t k = 0; k < m; ++k) {
+        anyOne |= data[k];
+        allOne &= data[k];
+    }
+    const int varying = bitWidth(static_cast<T>(anyOne ^ allOne));
+    if (varying == 0) return data;
+    const int width = std::min({varying, kSubDigitBits, static_cast<int>(std::bit_width(m)) - 3});
+    const int low = varying - width;
+    const std::size_t parts = std::size_t(1) << width;
+    const T partMask = static_cast<T>(parts - 1);
+    std::vector<std::uint32_t>& count = counts[depth];
+    if (count.size() < parts) count.resize(parts);
+    std::fill_n(count.begin(), parts, 0u);
+    for (std::size_t k = 0; k < m; ++k) ++count[static_cast<std::size_t>((data[k] >> low) & partMask)];
+    std::uint32_t sum = 0;
+    for (std::size_t p = 0; p < parts; ++p) {
+        const std::uint32_t c = count[p];
+        count[p] = sum;
+        sum += c;
+    }
+    for (std::size_t k = 0; k < m; ++k) {
+        const T v = data[k];
+        other[count[static_cast<std::size_t>((v >> low) & partMask)]++] = v;
+    }
+    // count[p] is now where part p ends.
+    std::size_t begin = 0;
+    for (std::size_t p = 0; p < parts && begin < m; ++p) {
+        const std::size_t end = count[p], c = end - begin;
+        if (c > kInsertionSortMax) {
+            if (T* sorted = msdSort(other + begin, data + begin, c, counts, depth + 1); sorted != other + begin)
+                std::memcpy(static_cast<void*>(other + begin), sorted, c * sizeof(T));
+        } else if (c > 1) {
+            insertionSort(other + begin, c);
+        }
+        begin = end;
+    }
+    return other;
+}
+
 // Keys whose low `bits` bits vary (bits above them are equal).
 template <class T>
 void radixSort(T* data, std::size_t n, int bits)
@@ -90,12 +169,13 @@ void radixSort(T* data, std::size_t n, int bits)
             out[next[static_cast<std::size_t>((v >> shift) & mask)]++] = v;
         }
     }
-    // Each bucket is sorted between the scratch buffer and its own place in `data`,
-    // and copied home if it ends in the scratch buffer.
+    // Each bucket, now in the scratch buffer, is sorted on its own varying bits and
+    // ends in its place in `data`.
+    std::vector<std::vector<std::uint32_t>> counts(8 * sizeof(T));
     for (std::size_t b = 0; b < buckets; ++b) {
         const std::size_t from = start[b], m = start[b + 1] - from;
         if (m == 0) continue;
-        if (T* sorted = lsdRadixSort(scratch.data() + from, data + from, m); sorted != data + from)
+        if (T* sorted = msdSort(scratch.data() + from, data + from, m, counts, 0); sorted != data + from)
             std::memcpy(static_cast<void*>(data + from), sorted, m * sizeof(T));
     }
 }

@@ -184,6 +184,21 @@ TEST(RadixSort, SortsAtItsBoundaries)
     }
 }
 
+TEST(RadixSort, ClumpedKeys)
+{
+    // Keys in tight clumps far apart, as numbered ranges under random prefixes are:
+    // a split on the top bits leaves whole clumps in one part, split again.
+    std::mt19937_64 rng(7);
+    for (std::uint64_t spread : {10ull, 1000ull, 100000000ull}) {
+        std::vector<std::uint64_t> keys(60000);
+        for (std::uint64_t& k : keys) k = 8986010000000000000ull + rng() % 300 * 10000000000ull + rng() % spread;
+        std::vector<std::uint64_t> expected = keys;
+        std::sort(expected.begin(), expected.end());
+        RadixSort(keys.data(), keys.size());
+        ASSERT_EQ(keys, expected) << spread;
+    }
+}
+
 TEST(RadixSort, RepeatsAndSortedInputs)
 {
     std::vector<std::uint64_t> same(20000, 42);
