@@ -1,6 +1,8 @@
 #include "ListAudit.h"
 
+#include "Bytes8.h"
 #include "LineSet.h"
+#include "Orders.h"
 
 #include <cstdint>
 #include <cstring>
@@ -37,15 +39,8 @@ std::size_t blankAtEnd(std::string_view s) noexcept
     return 0;
 }
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+using detail::kOnes;
 constexpr std::uint64_t kZeros = '0' * kOnes;   // eight '0' characters
-
-// Eight ASCII digits: each byte's high nibble is 3, and stays 3 when 6 is added.
-bool eightDigits(std::uint64_t x) noexcept
-{
-    constexpr std::uint64_t highs = 0xF0F0F0F0F0F0F0F0ull;
-    return (x & highs) == (kZeros & highs) && ((x + 6 * kOnes) & highs) == (kZeros & highs);
-}
 
 // The Luhn check digit of 24 ASCII digits held little-endian in three words, of which
 // the last five are '0' (they add nothing): the sum is twice the digits at even places,
@@ -65,19 +60,6 @@ char checkDigitOf19(std::uint64_t w0, std::uint64_t w1, std::uint64_t w2) noexce
     return static_cast<char>('0' + 9 * sum % 10);
 }
 
-bool allDigits(std::string_view s) noexcept
-{
-    std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        std::uint64_t x;
-        std::memcpy(&x, s.data() + i, 8);
-        if (!eightDigits(x)) return false;
-    }
-    for (; i < s.size(); ++i)
-        if (!isDigit(s[i])) return false;
-    return true;
-}
-
 // The categories of a line of 19 or 20 bytes that are all digits, else 0: the shape
 // of nearly every line of an ICCID list, read a word at a time.
 unsigned iccidCategories(std::string_view line) noexcept
@@ -90,7 +72,7 @@ unsigned iccidCategories(std::string_view line) noexcept
     std::memcpy(&w1, line.data() + 8, 8);
     std::memcpy(&last, line.data() + line.size() - 8, 8);
     const std::uint64_t w2 = last >> (8 * (8 - tail)) | kZeros << (8 * tail);
-    if (!eightDigits(w0) || !eightDigits(w1) || !eightDigits(w2)) return 0;
+    if (!detail::AllDigits8(w0) || !detail::AllDigits8(w1) || !detail::AllDigits8(w2)) return 0;
     unsigned cats;
     if (line.size() == 19) {
         cats = bitOf(AuditCategory::Digits19);
@@ -136,24 +118,6 @@ bool hasZeroTail(std::string_view digits) noexcept
 
 constexpr std::size_t kMaxRef = std::numeric_limits<std::uint32_t>::max() - 1;
 
-// The index of the first CR or LF at or after `from`, or the text's size.
-std::size_t nextBreak(std::string_view text, std::size_t from) noexcept
-{
-    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-    auto zeroBytes = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
-    const char* p = text.data();
-    std::size_t i = from;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t x;
-        std::memcpy(&x, p + i, 8);
-        const std::uint64_t m = zeroBytes(x ^ ('\n' * ones)) | zeroBytes(x ^ ('\r' * ones));
-        if (m) return i + static_cast<std::size_t>(__builtin_ctzll(m) / 8);
-    }
-    for (; i < text.size(); ++i)
-        if (p[i] == '\n' || p[i] == '\r') return i;
-    return text.size();
-}
-
 // Calls visit(line, ref) for each line of the list, ref being its index.
 struct ListLines {
     const IdList& list;
@@ -190,14 +154,14 @@ struct TextLines {
     }
     auto resolver() const
     {
-        return [this](std::uint32_t ref) { return text.substr(ref, nextBreak(text, ref) - ref); };
+        return [this](std::uint32_t ref) { return text.substr(ref, detail::FindBreak(text, ref) - ref); };
     }
     template <class Visit>
     void each(Visit&& visit) const
     {
         std::size_t at = 0;
         while (at < text.size()) {
-            const std::size_t end = nextBreak(text, at);
+            const std::size_t end = detail::FindBreak(text, at);
             if (!visit(text.substr(at, end - at), static_cast<std::uint32_t>(at))) return;
             at = end;
             if (at < text.size()) at += text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
@@ -281,14 +245,14 @@ unsigned LineCategories(std::string_view line) noexcept
     if (line.empty()) return bitOf(AuditCategory::Empty);
     if (line.size() == 19 || line.size() == 20) {
         if (const unsigned cats = iccidCategories(line)) return cats;
-    } else if (allDigits(line)) {
+    } else if (IsDigitLine(line)) {
         return bitOf(AuditCategory::OtherDigits) | (hasZeroTail(line) ? bitOf(AuditCategory::ZeroTail) : 0);
     }
     unsigned cats = bitOf(AuditCategory::NotDigits);
     if (blankAtStart(line) || blankAtEnd(line)) cats |= bitOf(AuditCategory::BlankEdged);
     const std::string_view core = TrimBlanks(line);
     if (isScientific(core)) cats |= bitOf(AuditCategory::Scientific);
-    if (hasZeroTail(core) && allDigits(core)) cats |= bitOf(AuditCategory::ZeroTail);
+    if (hasZeroTail(core) && IsDigitLine(core)) cats |= bitOf(AuditCategory::ZeroTail);
     return cats;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Bytes8.h"
 #include "LineSort.h"
 #include "ListForm.h"
 #include "NumberLines.h"
@@ -25,23 +26,26 @@ struct StreamedList::State {
     std::vector<std::string> first;   // the first lines, until the shape is chosen
 
     void takeLine(std::string_view line);
+    // Where the text after the break at s[at] starts; a CR that ends the piece may
+    // have its LF in the next one.
+    std::size_t pastBreak(std::string_view s, std::size_t at) noexcept;
     void choose();
     void toText();
     void feedNumbers(std::string_view piece);
     void feedText(std::string_view piece);
 };
 
-namespace {
-
-// The first CR or LF in s, or s.size().
-std::size_t findBreak(std::string_view s) noexcept
+std::size_t StreamedList::State::pastBreak(std::string_view s, std::size_t at) noexcept
 {
-    for (std::size_t k = 0; k < s.size(); ++k)
-        if (s[k] == '\n' || s[k] == '\r') return k;
-    return s.size();
+    std::size_t next = at + 1;
+    if (s[at] == '\r') {
+        if (next == s.size())
+            skipLf = true;
+        else if (s[next] == '\n')
+            ++next;
+    }
+    return next;
 }
-
-} // namespace
 
 void StreamedList::State::toText()
 {
@@ -117,20 +121,13 @@ void StreamedList::State::feedNumbers(std::string_view piece)
             p += length + 1;
         }
         const std::string_view rest(p, static_cast<std::size_t>(end - p));
-        const std::size_t at = findBreak(rest);
+        const std::size_t at = detail::FindBreak(rest);
         if (at == rest.size()) {
             pending.assign(rest);
             return;
         }
         takeLine(rest.substr(0, at));
-        std::size_t next = at + 1;
-        if (rest[at] == '\r') {
-            if (next == rest.size())
-                skipLf = true;
-            else if (rest[next] == '\n')
-                ++next;
-        }
-        p += next;
+        p += pastBreak(rest, at);
         if (mode != Mode::Numbers) {
             feedText(std::string_view(p, static_cast<std::size_t>(end - p)));
             return;
@@ -166,37 +163,23 @@ void StreamedList::feed(std::string_view piece)
     }
     if (!s.pending.empty()) {
         // The line begun in an earlier piece, completed.
-        const std::size_t at = findBreak(piece);
+        const std::size_t at = detail::FindBreak(piece);
         s.pending.append(piece.substr(0, at));
         if (at == piece.size()) return;
         const std::string line = std::move(s.pending);
         s.pending.clear();
         s.takeLine(line);
-        std::size_t next = at + 1;
-        if (piece[at] == '\r') {
-            if (next == piece.size())
-                s.skipLf = true;
-            else if (piece[next] == '\n')
-                ++next;
-        }
-        piece.remove_prefix(next);
+        piece.remove_prefix(s.pastBreak(piece, at));
     }
     while (!piece.empty() && s.mode == State::Mode::Empty) {
         // Up to the first line, which decides the mode.
-        const std::size_t at = findBreak(piece);
+        const std::size_t at = detail::FindBreak(piece);
         if (at == piece.size()) {
             s.pending.assign(piece);
             return;
         }
         s.takeLine(piece.substr(0, at));
-        std::size_t next = at + 1;
-        if (piece[at] == '\r') {
-            if (next == piece.size())
-                s.skipLf = true;
-            else if (piece[next] == '\n')
-                ++next;
-        }
-        piece.remove_prefix(next);
+        piece.remove_prefix(s.pastBreak(piece, at));
     }
     if (piece.empty()) return;
     if (s.mode == State::Mode::Numbers)
