@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "Bytes8.h"
+#include "KeyedOutput.h"
 #include "LineSort.h"
 #include "ListForm.h"
 #include "NumberLines.h"
@@ -264,43 +266,21 @@ private:
     bool ok_ = true;
 };
 
-// The walk's output for number keys: each kept key written as its line.
-template <bool once>
-class NumberOut {
-public:
-    NumberOut(BlockWriter& writer, const detail::NumberCodec& codec)
-        : writer_(writer), codec_(codec), length_(codec.shape.length()) {}
-    void put(std::uint64_t key, bool keep)
-    {
-        if constexpr (once) keep &= !any_ || key != last_;
-        if (!keep || !writer_.ok()) return;
-        char* out = writer_.room(length_ + 1);
-        if (!out) return;
-        codec_.write(key, out);
-        out[length_] = '\n';
-        writer_.commit(length_ + 1);
-        last_ = key;
-        any_ = true;
-    }
-
-private:
-    BlockWriter& writer_;
-    const detail::NumberCodec& codec_;
-    std::size_t length_;
-    std::uint64_t last_ = 0;
-    bool any_ = false;
-};
-
-template <class Steps>
-bool writeWalk(const std::vector<std::uint64_t>& x, const std::vector<std::uint64_t>& y,
-               const detail::NumberCodec& codec, const BlockSink& sink)
+// Threads for writing the result of this many keys: one unless there are many.
+unsigned outputThreads(std::size_t keys)
 {
-    BlockWriter writer(sink);
-    NumberOut<Steps::once> out(writer, codec);
-    detail::Walk<Steps>(x, y, detail::KeyOrder{}, out);
-    return writer.flush();
+    constexpr std::size_t kManyKeys = std::size_t(1) << 20;
+    if (keys < kManyKeys) return 1;
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
 }
 
+bool writeKeyWalk(detail::KeyWalk op, const std::vector<std::uint64_t>& x, const std::vector<std::uint64_t>& y,
+                  const detail::NumberShape& shape, const BlockSink& sink)
+{
+    // Ranges of a few megabytes of text: large writes, little memory held.
+    constexpr std::size_t kRangeKeys = std::size_t(1) << 14;
+    return detail::WriteKeyWalk(op, x, y, shape, sink, outputThreads(x.size() + y.size()), kRangeKeys);
+}
 
 } // namespace
 
@@ -340,13 +320,13 @@ bool WriteOperation(SetOperation op, StreamedList& x, StreamedList& y, const Blo
     const bool keyedA = a.mode != Mode::Text, keyedB = b.mode != Mode::Text;
     const bool sameShape = a.mode == Mode::Empty || b.mode == Mode::Empty || a.codec.shape == b.codec.shape;
     if (keyedA && keyedB && sameShape && a.text.empty() && b.text.empty()) {
-        const detail::NumberCodec& codec = a.mode == Mode::Numbers ? a.codec : b.codec;
+        const detail::NumberShape& shape = a.mode == Mode::Numbers ? a.codec.shape : b.codec.shape;
         switch (op) {
-        case SetOperation::Intersect: return writeWalk<detail::IntersectSteps>(a.numbers, b.numbers, codec, sink);
-        case SetOperation::Unite: return writeWalk<detail::UniteSteps>(a.numbers, b.numbers, codec, sink);
-        case SetOperation::Subtract: return writeWalk<detail::SubtractSteps>(a.numbers, b.numbers, codec, sink);
+        case SetOperation::Intersect: return writeKeyWalk(detail::KeyWalk::Intersect, a.numbers, b.numbers, shape, sink);
+        case SetOperation::Unite: return writeKeyWalk(detail::KeyWalk::Unite, a.numbers, b.numbers, shape, sink);
+        case SetOperation::Subtract: return writeKeyWalk(detail::KeyWalk::Subtract, a.numbers, b.numbers, shape, sink);
         case SetOperation::ComplementIntersection:
-            return writeWalk<detail::ComplementSteps>(a.numbers, b.numbers, codec, sink);
+            return writeKeyWalk(detail::KeyWalk::Complement, a.numbers, b.numbers, shape, sink);
         }
     }
     if (keyedA && keyedB && sameShape) {
@@ -376,7 +356,7 @@ bool WriteDeduped(StreamedList& list, const BlockSink& sink)
     if (s.mode == StreamedList::State::Mode::Numbers && s.text.empty()) {
         // Sorted keys; the union with an empty list is the list once each.
         const std::vector<std::uint64_t> none;
-        return writeWalk<detail::UniteSteps>(s.numbers, none, s.codec, sink);
+        return writeKeyWalk(detail::KeyWalk::Unite, s.numbers, none, s.codec.shape, sink);
     }
     IdList lines = list.takeLines();
     lines.sort();
