@@ -9,6 +9,7 @@
 #include "KeyedOutput.h"
 #include "LineSort.h"
 #include "ListForm.h"
+#include "Memory.h"
 #include "NumberLines.h"
 #include "RadixSort.h"
 #include "SetOperations.h"
@@ -20,6 +21,7 @@ struct StreamedList::State {
     enum class Mode { Empty, Numbers, Text };
     Mode mode = Mode::Empty;
     detail::NumberCodec codec;
+    detail::NumberLineReader reader{detail::NumberShape{}};
     std::vector<std::uint64_t> numbers;
     IdList text;            // Text: every line; Numbers: the few lines of another shape
     std::string pending;    // a line begun in an earlier piece
@@ -34,6 +36,7 @@ struct StreamedList::State {
     void choose();
     void toText();
     void feedNumbers(std::string_view piece);
+    const char* readRun(const char* p, const char* end);
     void feedText(std::string_view piece);
 };
 
@@ -83,7 +86,9 @@ void StreamedList::State::choose()
         codec.shape = std::max_element(seen.begin(), seen.end(), [](const auto& x, const auto& y) {
                           return x.second < y.second;
                       })->first;
+        reader = detail::NumberLineReader(codec.shape);
         numbers.reserve(expected / (codec.shape.length() + 1) + 1);
+        detail::Prefault(numbers.data(), numbers.capacity() * sizeof(std::uint64_t));
     }
     std::vector<std::string> lines = std::move(first);
     first.clear();
@@ -109,19 +114,53 @@ void StreamedList::State::takeLine(std::string_view line)
     text.append(line);
 }
 
+namespace {
+
+// Lines of the shape ending in LF from p on, as far as they go; where they stop.
+template <int kGroups, bool kPartial>
+const char* readNumbers(const detail::NumberLineReader& reader, const char* p, const char* end,
+                        std::vector<std::uint64_t>& numbers)
+{
+    const std::size_t step = reader.length() + 1;
+    std::uint64_t number;
+    while (static_cast<std::size_t>(end - p) >= step && reader.template read<kGroups, kPartial>(p, number)) {
+        numbers.push_back(number);
+        p += step;
+    }
+    return p;
+}
+
+} // namespace
+
+const char* StreamedList::State::readRun(const char* p, const char* end)
+{
+    if (reader.usable()) {
+        switch (reader.groups() * 2 + reader.partial()) {
+        case 1: return readNumbers<0, true>(reader, p, end, numbers);
+        case 2: return readNumbers<1, false>(reader, p, end, numbers);
+        case 3: return readNumbers<1, true>(reader, p, end, numbers);
+        case 4: return readNumbers<2, false>(reader, p, end, numbers);
+        case 5: return readNumbers<2, true>(reader, p, end, numbers);
+        default: break;
+        }
+    }
+    const std::size_t length = codec.shape.length();
+    std::uint64_t number;
+    while (end - p > static_cast<std::ptrdiff_t>(length) && p[length] == '\n' &&
+           detail::ReadNumber(std::string_view(p, length), codec.shape, number)) {
+        numbers.push_back(number);
+        p += length + 1;
+    }
+    return p;
+}
+
 void StreamedList::State::feedNumbers(std::string_view piece)
 {
-    const std::size_t length = codec.shape.length();
     const char* p = piece.data();
     const char* const end = p + piece.size();
     for (;;) {
         // Lines of the shape ending in LF, the common case.
-        std::uint64_t number;
-        while (end - p > static_cast<std::ptrdiff_t>(length) && p[length] == '\n' &&
-               detail::ReadNumber(std::string_view(p, length), codec.shape, number)) {
-            numbers.push_back(number);
-            p += length + 1;
-        }
+        p = readRun(p, end);
         const std::string_view rest(p, static_cast<std::size_t>(end - p));
         const std::size_t at = detail::FindBreak(rest);
         if (at == rest.size()) {

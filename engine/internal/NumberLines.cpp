@@ -36,6 +36,38 @@ bool ShapeOfLine(std::string_view line, NumberShape& shape)
     return true;
 }
 
+NumberLineReader::NumberLineReader(const NumberShape& shape)
+{
+    const std::size_t h = shape.head.size(), t = shape.digits, tl = shape.tail.size();
+    length_ = shape.length();
+    // Every word read lies within the line and its LF.
+    usable_ = length_ >= 7 && h <= 8 && tl <= 7 && t >= 1 && t <= kMaxNumberDigits && (t >= 8 || h + t >= 8);
+    if (!usable_) return;
+    auto bytesOf = [](std::string_view text) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, text.data(), text.size());
+        return w;
+    };
+    auto lowBytes = [](std::size_t n) { return n >= 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * n)) - 1; };
+    headMask_ = lowBytes(h);
+    headValue_ = bytesOf(shape.head);
+    // The last eight bytes: the tail and the LF at the top.
+    tailMask_ = ~lowBytes(7 - tl);
+    tailValue_ = bytesOf(shape.tail + '\n') << (8 * (7 - tl));
+    groups_ = static_cast<int>(t / 8);
+    const std::size_t top = t % 8;
+    partial_ = top != 0;
+    groupsAt_ = h + top;
+    if (partial_) {
+        // From the digits' start, moved up; or, below eight digits, the word that ends
+        // with them.
+        topAt_ = t >= 8 ? h : h + t - 8;
+        topShift_ = t >= 8 ? static_cast<int>(8 * (8 - top)) : 0;
+        topMask_ = ~lowBytes(8 - top);
+        topFill_ = 0x30 * kOnes & lowBytes(8 - top);
+    }
+}
+
 void WriteNumber(std::uint64_t value, const NumberShape& shape, char* out) noexcept
 {
     const std::size_t c = shape.head.size(), t = shape.digits;

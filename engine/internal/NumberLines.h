@@ -69,6 +69,67 @@ inline bool ReadNumber(std::string_view line, const NumberShape& shape, std::uin
            numberlines::sameBytes(line.data() + h + t, shape.tail) && numberlines::parseDigits(line.data() + h, t, value);
 }
 
+// Reads lines of one shape that each end in LF, a word of eight bytes at a time: the
+// head, and the tail with its LF, compared as masked words, the digits tested and
+// parsed as words. For shapes of lines of 7 bytes or more whose head has at most 8
+// bytes and whose tail at most 7 (ICCIDs, bare or padded); ReadNumber otherwise.
+class NumberLineReader {
+public:
+    explicit NumberLineReader(const NumberShape& shape);
+
+    bool usable() const noexcept { return usable_; }
+    std::size_t length() const noexcept { return length_; }   // without the LF
+    // Full groups of eight digits (0 to 2), and whether digits are left above them:
+    // the template arguments of read().
+    int groups() const noexcept { return groups_; }
+    bool partial() const noexcept { return partial_; }
+
+    // The number of the line at p, or false if p does not hold a line of the shape
+    // followed by LF. Reads length() + 1 bytes at p.
+    template <int kGroups, bool kPartial>
+    bool read(const char* p, std::uint64_t& value) const noexcept
+    {
+        std::uint64_t bad = ((Load8(p) ^ headValue_) & headMask_) | ((Load8(p + length_ - 7) ^ tailValue_) & tailMask_);
+        std::uint64_t v = 0, notDigit = 0;
+        if constexpr (kPartial) {
+            // The top digits, moved to the top bytes, '0' below them.
+            const std::uint64_t x = ((Load8(p + topAt_) << topShift_) & topMask_) | topFill_;
+            notDigit |= (x - 0x30 * kOnes) | (x + 0x46 * kOnes) | x;
+            v = Parse8(x);
+        }
+        for (int g = 0; g < kGroups; ++g) {
+            const std::uint64_t x = Load8(p + groupsAt_ + 8 * g);
+            notDigit |= (x - 0x30 * kOnes) | (x + 0x46 * kOnes) | x;
+            v = v * 100000000u + Parse8(x);
+        }
+        bad |= notDigit & kHigh;
+        value = v;
+        return bad == 0;
+    }
+
+    // The same, the template arguments chosen at run time.
+    bool read(const char* p, std::uint64_t& value) const noexcept
+    {
+        switch (groups_ * 2 + partial_) {
+        case 1: return read<0, true>(p, value);
+        case 2: return read<1, false>(p, value);
+        case 3: return read<1, true>(p, value);
+        case 4: return read<2, false>(p, value);
+        default: return read<2, true>(p, value);
+        }
+    }
+
+private:
+    bool usable_ = false;
+    std::size_t length_ = 0;
+    int groups_ = 0;
+    bool partial_ = false;
+    std::uint64_t headMask_ = 0, headValue_ = 0, tailMask_ = 0, tailValue_ = 0;
+    std::size_t topAt_ = 0, groupsAt_ = 0;
+    int topShift_ = 0;
+    std::uint64_t topMask_ = 0, topFill_ = 0;
+};
+
 // Writes the line of a number (shape.length() bytes) to `out`.
 void WriteNumber(std::uint64_t value, const NumberShape& shape, char* out) noexcept;
 

@@ -139,6 +139,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShapeOfLineTest, ::testing::Values(
     ShapeCase{"ThirtyTwoDigits", std::string(32, '9'), std::string(13, '9'), 19, ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// The word-at-a-time reader takes exactly the lines ReadNumber takes, followed by LF:
+// every byte of the line and of its LF replaced in turn by bytes of every kind.
+TEST(NumberLines, WordReaderAgreesWithReadNumber)
+{
+    const char* lines[] = {"89860112345678901234", "8986011234567890123F", "89860112345678901234 ",
+                           "1a22b333c", "12345678", "ID:12345678 x", "HEAD1234567890123456789TAIL", "x1234567",
+                           "ID 123456789012", "1234567890123456", "00000000000000000009"};
+    const char replacements[] = {'0', '5', '9', '/', ':', 'F', ' ', '\n', '\r', '\0', '\x80', '\xff', 'a'};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        NumberShape shape;
+        ASSERT_TRUE(ShapeOfLine(line, shape));
+        const NumberLineReader reader(shape);
+        ASSERT_TRUE(reader.usable() || shape.head.size() > 8 || shape.tail.size() > 7);
+        if (!reader.usable()) continue;
+        const std::string text = std::string(line) + '\n';
+        std::uint64_t expected = 0, got = 0;
+        ASSERT_TRUE(ReadNumber(line, shape, expected));
+        ASSERT_TRUE(reader.read(text.data(), got));
+        EXPECT_EQ(got, expected);
+        for (std::size_t at = 0; at < text.size(); ++at)
+            for (char c : replacements) {
+                std::string other = text;
+                other[at] = c;
+                const bool takes = other.back() == '\n' &&
+                                   ReadNumber(std::string_view(other).substr(0, other.size() - 1), shape, expected);
+                EXPECT_EQ(reader.read(other.data(), got), takes) << "byte " << at << " made " << int(c);
+                if (takes) {
+                    EXPECT_EQ(got, expected);
+                }
+            }
+    }
+}
+
 TEST(NumberLines, RefusesLinesOfAnotherShape)
 {
     NumberShape shape;
