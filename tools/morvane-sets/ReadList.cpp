@@ -99,7 +99,8 @@ private:
     bool countLines_ = false;
 };
 
-constexpr std::size_t kPiece = std::size_t(4) << 20;
+// Pieces that stay in the core's own cache between the copy from the kernel and the keying.
+constexpr std::size_t kPiece = std::size_t(1) << 20;
 
 } // namespace
 
