@@ -114,36 +114,9 @@ void StreamedList::State::takeLine(std::string_view line)
     text.append(line);
 }
 
-namespace {
-
-// Lines of the shape ending in LF from p on, as far as they go; where they stop.
-template <int kGroups, bool kPartial>
-const char* readNumbers(const detail::NumberLineReader& reader, const char* p, const char* end,
-                        std::vector<std::uint64_t>& numbers)
-{
-    const std::size_t step = reader.length() + 1;
-    std::uint64_t number;
-    while (static_cast<std::size_t>(end - p) >= step && reader.template read<kGroups, kPartial>(p, number)) {
-        numbers.push_back(number);
-        p += step;
-    }
-    return p;
-}
-
-} // namespace
-
 const char* StreamedList::State::readRun(const char* p, const char* end)
 {
-    if (reader.usable()) {
-        switch (reader.groups() * 2 + reader.partial()) {
-        case 1: return readNumbers<0, true>(reader, p, end, numbers);
-        case 2: return readNumbers<1, false>(reader, p, end, numbers);
-        case 3: return readNumbers<1, true>(reader, p, end, numbers);
-        case 4: return readNumbers<2, false>(reader, p, end, numbers);
-        case 5: return readNumbers<2, true>(reader, p, end, numbers);
-        default: break;
-        }
-    }
+    if (reader.usable()) return reader.readRun(p, end, numbers);
     const std::size_t length = codec.shape.length();
     std::uint64_t number;
     while (end - p > static_cast<std::ptrdiff_t>(length) && p[length] == '\n' &&

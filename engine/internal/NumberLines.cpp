@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "Bytes8.h"
 #include "Collation.h"
 
@@ -67,6 +71,96 @@ NumberLineReader::NumberLineReader(const NumberShape& shape)
         topFill_ = 0x30 * kOnes & lowBytes(8 - top);
     }
 }
+
+namespace {
+
+// Keys gathered on the stack and appended in batches: the reader's words stay in
+// registers (a store through the vector could alias them).
+constexpr std::size_t kBatch = 256;
+
+} // namespace
+
+template <int kGroups, bool kPartial>
+const char* NumberLineReader::readWords(const char* p, const char* end, std::vector<std::uint64_t>& numbers) const
+{
+    const NumberLineReader r = *this;
+    const std::size_t step = r.length_ + 1;
+    std::uint64_t batch[kBatch];
+    for (;;) {
+        std::size_t k = 0;
+        while (k < kBatch && static_cast<std::size_t>(end - p) >= step && r.read<kGroups, kPartial>(p, batch[k])) {
+            p += step;
+            ++k;
+        }
+        numbers.insert(numbers.end(), batch, batch + k);
+        if (k < kBatch) return p;
+    }
+}
+
+const char* NumberLineReader::readRunWords(const char* p, const char* end, std::vector<std::uint64_t>& numbers) const
+{
+    switch (groups_ * 2 + partial_) {
+    case 1: return readWords<0, true>(p, end, numbers);
+    case 2: return readWords<1, false>(p, end, numbers);
+    case 3: return readWords<1, true>(p, end, numbers);
+    case 4: return readWords<2, false>(p, end, numbers);
+    default: return readWords<2, true>(p, end, numbers);
+    }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+// Sixteen digits at once: tested, then paired, quadrupled and octupled by
+// multiply-adds, which leaves the two groups of eight in the low two lanes.
+template <bool kPartial>
+__attribute__((target("ssse3"))) const char* NumberLineReader::readVector(const char* p, const char* end,
+                                                                          std::vector<std::uint64_t>& numbers) const
+{
+    const NumberLineReader r = *this;
+    const std::size_t step = r.length_ + 1;
+    const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
+    const __m128i tens = _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1);
+    const __m128i hundreds = _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1);
+    const __m128i tenThousands = _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1);
+    std::uint64_t batch[kBatch];
+    for (;;) {
+        std::size_t k = 0;
+        for (; k < kBatch && static_cast<std::size_t>(end - p) >= step; ++k, p += step) {
+            std::uint64_t bad = r.fixedBytesDiffer(p), top = 0;
+            if constexpr (kPartial) {
+                const std::uint64_t x = r.topDigits(p);
+                bad |= ((x - 0x30 * kOnes) | (x + 0x46 * kOnes) | x) & kHigh;
+                top = Parse8(x);
+            }
+            const __m128i d = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + r.groupsAt_)), zero);
+            const int digits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, nine), d));
+            if (bad || digits != 0xFFFF) break;
+            __m128i v = _mm_madd_epi16(_mm_maddubs_epi16(d, tens), hundreds);
+            v = _mm_madd_epi16(_mm_packs_epi32(v, v), tenThousands);
+            const auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+            const auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 4)));
+            batch[k] = (top * 100000000u + high) * 100000000u + low;
+        }
+        numbers.insert(numbers.end(), batch, batch + k);
+        if (k < kBatch) return p;
+    }
+}
+
+const char* NumberLineReader::readRun(const char* p, const char* end, std::vector<std::uint64_t>& numbers) const
+{
+    static const bool vectors = __builtin_cpu_supports("ssse3");
+    if (groups_ == 2 && vectors) return partial_ ? readVector<true>(p, end, numbers) : readVector<false>(p, end, numbers);
+    return readRunWords(p, end, numbers);
+}
+
+#else
+
+const char* NumberLineReader::readRun(const char* p, const char* end, std::vector<std::uint64_t>& numbers) const
+{
+    return readRunWords(p, end, numbers);
+}
+
+#endif
 
 void WriteNumber(std::uint64_t value, const NumberShape& shape, char* out) noexcept
 {

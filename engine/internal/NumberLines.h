@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Bytes8.h"
 
@@ -89,11 +90,10 @@ public:
     template <int kGroups, bool kPartial>
     bool read(const char* p, std::uint64_t& value) const noexcept
     {
-        std::uint64_t bad = ((Load8(p) ^ headValue_) & headMask_) | ((Load8(p + length_ - 7) ^ tailValue_) & tailMask_);
+        std::uint64_t bad = fixedBytesDiffer(p);
         std::uint64_t v = 0, notDigit = 0;
         if constexpr (kPartial) {
-            // The top digits, moved to the top bytes, '0' below them.
-            const std::uint64_t x = ((Load8(p + topAt_) << topShift_) & topMask_) | topFill_;
+            const std::uint64_t x = topDigits(p);
             notDigit |= (x - 0x30 * kOnes) | (x + 0x46 * kOnes) | x;
             v = Parse8(x);
         }
@@ -107,7 +107,15 @@ public:
         return bad == 0;
     }
 
-    // The same, the template arguments chosen at run time.
+    // Reads the lines from p on, up to `end`, as far as they have the shape: appends
+    // their numbers and returns where they stop. Where the processor can, the last
+    // sixteen digits are parsed as one vector.
+    const char* readRun(const char* p, const char* end, std::vector<std::uint64_t>& numbers) const;
+
+    // The same, a word at a time only.
+    const char* readRunWords(const char* p, const char* end, std::vector<std::uint64_t>& numbers) const;
+
+    // One line as read(), the template arguments chosen at run time.
     bool read(const char* p, std::uint64_t& value) const noexcept
     {
         switch (groups_ * 2 + partial_) {
@@ -120,6 +128,21 @@ public:
     }
 
 private:
+    // Not zero if the head, the tail or the LF differ from the shape's.
+    std::uint64_t fixedBytesDiffer(const char* p) const noexcept
+    {
+        return ((Load8(p) ^ headValue_) & headMask_) | ((Load8(p + length_ - 7) ^ tailValue_) & tailMask_);
+    }
+    // The digits above the groups of eight, moved to the top bytes, '0' below them.
+    std::uint64_t topDigits(const char* p) const noexcept
+    {
+        return ((Load8(p + topAt_) << topShift_) & topMask_) | topFill_;
+    }
+    template <int kGroups, bool kPartial>
+    const char* readWords(const char* p, const char* end, std::vector<std::uint64_t>& numbers) const;
+    template <bool kPartial>
+    const char* readVector(const char* p, const char* end, std::vector<std::uint64_t>& numbers) const;
+
     bool usable_ = false;
     std::size_t length_ = 0;
     int groups_ = 0;

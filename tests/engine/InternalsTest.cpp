@@ -159,6 +159,7 @@ TEST(NumberLines, WordReaderAgreesWithReadNumber)
         ASSERT_TRUE(ReadNumber(line, shape, expected));
         ASSERT_TRUE(reader.read(text.data(), got));
         EXPECT_EQ(got, expected);
+        const std::uint64_t good = expected;
         for (std::size_t at = 0; at < text.size(); ++at)
             for (char c : replacements) {
                 std::string other = text;
@@ -168,6 +169,23 @@ TEST(NumberLines, WordReaderAgreesWithReadNumber)
                 EXPECT_EQ(reader.read(other.data(), got), takes) << "byte " << at << " made " << int(c);
                 if (takes) {
                     EXPECT_EQ(got, expected);
+                }
+                // The same through the runs, vector and words, as the only line and
+                // after three hundred good ones (past a batch of keys).
+                std::string run;
+                for (int k = 0; k < 300; ++k) run += text;
+                run += other;
+                for (std::size_t first : {run.size() - other.size(), std::size_t(0)}) {
+                    const char* begin = run.data() + first;
+                    const std::size_t count = (run.size() - first) / text.size();
+                    std::vector<std::uint64_t> numbers, words;
+                    const char* stop = reader.readRun(begin, run.data() + run.size(), numbers);
+                    ASSERT_EQ(stop, reader.readRunWords(begin, run.data() + run.size(), words));
+                    ASSERT_EQ(numbers, words);
+                    ASSERT_EQ(stop, begin + (count - !takes) * text.size()) << "byte " << at << " made " << int(c);
+                    if (!numbers.empty()) {
+                        EXPECT_EQ(numbers.back(), takes ? expected : good);
+                    }
                 }
             }
     }
