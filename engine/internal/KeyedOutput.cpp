@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -47,29 +48,43 @@ std::vector<Cut> cutsOf(Keys x, Keys y, std::size_t step)
 }
 
 // The walk's output: each kept key written as its line.
-template <bool once>
+// The walk's output: each kept key written as its line. A full buffer is handed on
+// by `flush` (only ever full in a range of many repeated keys; see RangeWriter).
+template <bool once, class Flush>
 class LineOut {
 public:
-    LineOut(NumberLineWriter& writer, char* out) : writer_(writer), next_(out), bytes_(writer.lineBytes()) {}
-    void put(std::uint64_t key, bool keep) noexcept
+    LineOut(NumberLineWriter& writer, char* begin, char* end, Flush& flush)
+        : writer_(writer), begin_(begin), next_(begin), last_(end - writer.lineBytes()), bytes_(writer.lineBytes()),
+          flush_(flush)
     {
-        if constexpr (once) keep &= !any_ || key != last_;
+    }
+    void put(std::uint64_t key, bool keep)
+    {
+        if constexpr (once) keep &= !any_ || key != lastKey_;
         if (!keep) return;
+        if (next_ > last_) next_ = flush_(begin_, next_);
         writer_.write(key, next_);
         next_ += bytes_;
-        last_ = key;
+        lastKey_ = key;
         any_ = true;
     }
     char* end() const noexcept { return next_; }
 
 private:
     NumberLineWriter& writer_;
+    char* begin_;
     char* next_;
+    const char* last_;   // the last place a line fits
     std::size_t bytes_;
-    std::uint64_t last_ = 0;
+    Flush& flush_;
+    std::uint64_t lastKey_ = 0;
     bool any_ = false;
 };
 
+// Threads take the ranges in order, each walks its range into its own buffer and,
+// once the ranges before are out, hands the text to the sink and passes the turn on.
+// A range whose text could outgrow kMaxBuffer (keys repeated many times: equal keys
+// are never cut apart) is walked only in its turn, the buffer handed on as it fills.
 template <class Steps>
 class RangeWriter {
 public:
@@ -80,58 +95,81 @@ public:
 
     bool run(unsigned threads)
     {
-        const std::size_t ranges = cuts_.size() - 1;
-        threads = static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, ranges));
+        threads = static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, cuts_.size() - 1));
         std::vector<std::thread> helpers;
-        for (unsigned t = 1; t < threads; ++t) helpers.emplace_back([this, t, threads] { work(t, threads); });
-        work(0, threads);
+        try {
+            for (unsigned t = 1; t < threads; ++t) helpers.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // Fewer threads: the ranges are taken by those there are.
+        }
+        work();
         for (std::thread& h : helpers) h.join();
         if (error_) std::rethrow_exception(error_);
         return !stopped_.load();
     }
 
 private:
-    // Ranges first, first + step, ...: each walked into this thread's buffer, then
-    // handed to the sink when the ranges before it are.
-    void work(std::size_t first, std::size_t step)
+    static constexpr std::size_t kMaxBuffer = std::size_t(8) << 20;
+
+    void work()
     {
         NumberLineWriter writer(shape_);
         std::unique_ptr<char[]> buffer;
         std::size_t room = 0;
-        for (std::size_t r = first; r + 1 < cuts_.size(); r += step) {
-            std::size_t bytes = 0;
+        for (std::size_t r; (r = next_.fetch_add(1)) + 1 < cuts_.size();) {
+            bool inTurn = false;
             try {
-                if (!stopped_.load(std::memory_order_relaxed)) bytes = walk(r, writer, buffer, room);
+                if (!stopped_.load(std::memory_order_relaxed)) walk(r, writer, buffer, room, inTurn);
             } catch (...) {
                 fail(std::current_exception());
             }
-            std::size_t turn;
-            while ((turn = turn_.load(std::memory_order_acquire)) != r) turn_.wait(turn);
-            try {
-                if (bytes && !stopped_.load(std::memory_order_relaxed) && !sink_(std::string_view(buffer.get(), bytes)))
-                    stopped_.store(true);
-            } catch (...) {
-                fail(std::current_exception());
-            }
-            // The next range's thread may go on even if this one stopped: it sees `stopped_`.
+            if (!inTurn) waitTurn(r);
             turn_.store(r + 1, std::memory_order_release);
             turn_.notify_all();
         }
     }
 
-    std::size_t walk(std::size_t r, NumberLineWriter& writer, std::unique_ptr<char[]>& buffer, std::size_t& room)
+    void waitTurn(std::size_t r)
+    {
+        for (std::size_t turn; (turn = turn_.load(std::memory_order_acquire)) != r;) turn_.wait(turn);
+    }
+
+    // Hands text to the sink, in this thread's turn; a stopped sink sees no more.
+    void hand(const char* begin, const char* end)
+    {
+        if (end == begin || stopped_.load(std::memory_order_relaxed)) return;
+        try {
+            if (!sink_(std::string_view(begin, static_cast<std::size_t>(end - begin)))) stopped_.store(true);
+        } catch (...) {
+            fail(std::current_exception());
+        }
+    }
+
+    void walk(std::size_t r, NumberLineWriter& writer, std::unique_ptr<char[]>& buffer, std::size_t& room,
+              bool& inTurn)
     {
         const Keys x = x_.subspan(cuts_[r].x, cuts_[r + 1].x - cuts_[r].x);
         const Keys y = y_.subspan(cuts_[r].y, cuts_[r + 1].y - cuts_[r].y);
         const std::size_t most = MaxResult<Steps>(x.size(), y.size()) * writer.lineBytes();
-        if (most > room) {
+        const std::size_t want = std::max(std::min(most, kMaxBuffer), writer.lineBytes());
+        if (want > room) {
             buffer.reset();
-            buffer.reset(new char[most]);
-            room = most;
+            buffer.reset(new char[want]);
+            room = want;
         }
-        LineOut<Steps::once> out(writer, buffer.get());
+        if (most > room) {
+            waitTurn(r);
+            inTurn = true;
+        }
+        auto flush = [this](char* begin, char* end) {
+            hand(begin, end);
+            return begin;
+        };
+        LineOut<Steps::once, decltype(flush)> out(writer, buffer.get(), buffer.get() + room, flush);
         Walk<Steps>(x, y, KeyOrder{}, out);
-        return static_cast<std::size_t>(out.end() - buffer.get());
+        if (!inTurn) waitTurn(r);
+        inTurn = true;
+        hand(buffer.get(), out.end());
     }
 
     void fail(std::exception_ptr e)
@@ -143,7 +181,8 @@ private:
     const NumberShape& shape_;
     const BlockSink& sink_;
     std::vector<Cut> cuts_;
-    std::atomic<std::size_t> turn_{0};
+    std::atomic<std::size_t> next_{0};   // the next range a thread takes
+    std::atomic<std::size_t> turn_{0};   // the range whose text goes out next
     std::atomic<bool> stopped_{false};
     std::exception_ptr error_;   // written once, by the thread that first stopped
 };

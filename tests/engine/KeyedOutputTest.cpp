@@ -98,6 +98,34 @@ TEST(KeyedOutput, RangesOnThreadsGiveTheWholeWalk)
     }
 }
 
+// Equal keys are never cut apart, so one range can hold a key repeated without end:
+// its text goes out in blocks as it is made, not held whole.
+TEST(KeyedOutput, ManyRepeatsOfOneKeyGoOutInBoundedBlocks)
+{
+    const NumberShape shape = ShapeOf("89860112345678901234");
+    Keys x(600000, 8986011234567890123ull), y(500000, 8986011234567890123ull);
+    x.insert(x.begin(), 8986011234567890000ull);
+    y.push_back(8986011234567899999ull);
+    std::string got;
+    std::size_t largest = 0;
+    for (unsigned threads : {1u, 2u}) {
+        got.clear();
+        ASSERT_TRUE(WriteKeyWalk(KeyWalk::Intersect, x, y, shape, [&](std::string_view block) {
+            got += block;
+            largest = std::max(largest, block.size());
+            return true;
+        }, threads, 1000));
+        EXPECT_EQ(got, Expected<IntersectSteps>(x, y, shape));
+        EXPECT_LE(largest, std::size_t(8) << 20);
+        got.clear();
+        ASSERT_TRUE(WriteKeyWalk(KeyWalk::Subtract, x, y, shape, [&](std::string_view block) {
+            got += block;
+            return true;
+        }, threads, 1000));
+        EXPECT_EQ(got, Expected<SubtractSteps>(x, y, shape));
+    }
+}
+
 TEST(KeyedOutput, StopsAtTheFirstRefusedBlock)
 {
     std::mt19937_64 rng(11);
