@@ -289,7 +289,8 @@ unsigned outputThreads(std::size_t keys)
 bool writeKeyWalk(detail::KeyWalk op, const std::vector<std::uint64_t>& x, const std::vector<std::uint64_t>& y,
                   const detail::NumberShape& shape, const BlockSink& sink)
 {
-    // Ranges of a few megabytes of text: large writes, little memory held.
+    // Ranges of under a megabyte of text: the text is still in the core's cache when
+    // it is written (ranges of megabytes cost more system time), and little is held.
     constexpr std::size_t kRangeKeys = std::size_t(1) << 14;
     return detail::WriteKeyWalk(op, x, y, shape, sink, outputThreads(x.size() + y.size()), kRangeKeys);
 }
