@@ -3,6 +3,8 @@
 // tool bar runs the five set operations, its menu arranges windows, shows About
 // and exits.
 
+#include <string_view>
+
 #include <QMainWindow>
 
 #include "ActionExecution.h"
@@ -47,8 +49,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Opens a result window captioned like `command`, tiles, then puts `result` in.
-    TfrmId& openResult(const QAction& command, const morvane::IdList& result, morvane::Repeats repeats);
+    // Opens a result window captioned like `command`, tiles, then puts in `result`,
+    // the list's text with every line ending in LF.
+    TfrmId& openResult(const QAction& command, std::string_view result, morvane::Repeats repeats);
 
     // The window manager's frame around this window; none until it is known.
     QMargins decoration() const;

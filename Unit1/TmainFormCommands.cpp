@@ -1,23 +1,27 @@
 // The five set-operation commands: read A and B, run one engine operation, show the
 // result in a new list window. A and B are only read.
 
+#include <algorithm>
 #include <cstddef>
-#include <utility>
-
-#include <Qsci/qsciscintilla.h>
+#include <exception>
+#include <string_view>
+#include <thread>
 
 #include "AuditStatus.h"
 #include "EditorLines.h"
 #include "Exception.h"
-#include "SetOperations.h"
+#include "ListText.h"
+#include "StreamedList.h"
 #include "TfrmId_a.h"
 #include "TfrmId_b.h"
 #include "TmainForm.h"
 #include "WaitCursor.h"
 
-using morvane::IdList;
 using morvane::Repeats;
+using morvane::SetOperation;
+using morvane::StreamedList;
 using morvane::platform::EditorLines;
+using morvane::platform::ListText;
 using morvane::platform::WaitCursor;
 
 namespace {
@@ -30,16 +34,55 @@ TfrmId& input(TfrmId* window)
     return *window;
 }
 
-IdList linesOf(TfrmId* window)
+void take(std::string_view text, StreamedList& list)
 {
-    IdList lines;
-    EditorLines(*input(window).Memo1).fill(lines);
-    return lines;
+    list.expect(text.size());
+    list.feed(text);
+    list.finish();
+}
+
+// The result of `op` on x and y (Subtract: x minus y) as the text its window shows.
+// The two lists are read straight from their editors' bytes, x on a second thread;
+// this thread waits for it, so nothing edits the editors meanwhile.
+ListText resultOf(SetOperation op, TfrmId* x, TfrmId* y)
+{
+    const std::string_view textX = EditorLines(*input(x).Memo1).text();
+    const std::string_view textY = EditorLines(*input(y).Memo1).text();
+    StreamedList listX, listY;
+    std::exception_ptr failed;
+    std::thread other([&] {
+        try {
+            take(textX, listX);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    });
+    try {
+        take(textY, listY);
+    } catch (...) {
+        other.join();
+        throw;
+    }
+    other.join();
+    if (failed)
+        std::rethrow_exception(failed);
+
+    // Each result line is a line of x or y, so the result is no longer than the lists
+    // it comes from (with a break after a last line that had none).
+    const std::size_t sizeX = textX.size() + 1, sizeY = textY.size() + 1;
+    std::size_t atMost = sizeX + sizeY;
+    if (op == SetOperation::Intersect)
+        atMost = std::min(sizeX, sizeY);
+    else if (op == SetOperation::Subtract)
+        atMost = sizeX;
+    ListText result(atMost);
+    morvane::WriteOperation(op, listX, listY, result.sink());
+    return result;
 }
 
 } // namespace
 
-TfrmId& TmainForm::openResult(const QAction& command, const IdList& result, morvane::Repeats repeats)
+TfrmId& TmainForm::openResult(const QAction& command, std::string_view result, morvane::Repeats repeats)
 {
     auto* window = new TfrmId(mdiArea);
     window->setWindowTitle(command.text());
@@ -51,48 +94,37 @@ TfrmId& TmainForm::openResult(const QAction& command, const IdList& result, morv
     ActionList1.execute(*WindowTileVertical1);
     // Filled only once tiled, so the lines are laid out once, at their final width.
     // The result is the text the window opens with: there is no earlier text to undo to.
-    EditorLines(*window->Memo1).load(result);
+    EditorLines(*window->Memo1).loadText(result);
     return *window;
 }
 
 void TmainForm::atJiaojiExecute()
 {
     WaitCursor busy;
-    openResult(*atJiaoji, morvane::Intersect(linesOf(frmId_a), linesOf(frmId_b)), Repeats::Counted);
+    openResult(*atJiaoji, resultOf(SetOperation::Intersect, frmId_a, frmId_b).text(), Repeats::Counted);
 }
 
 void TmainForm::atBingjiExecute()
 {
     WaitCursor busy;
-    // One list from both editors, A's lines first, in room made for both at once (a
-    // little over the line count, as the line split estimates its own room).
-    auto& a = *input(frmId_a).Memo1;
-    auto& b = *input(frmId_b).Memo1;
-    const auto size = [](const QsciScintilla& editor, unsigned int message) {
-        return static_cast<std::size_t>(editor.SendScintilla(message));
-    };
-    const std::size_t lines = size(a, QsciScintillaBase::SCI_GETLINECOUNT) + size(b, QsciScintillaBase::SCI_GETLINECOUNT);
-    IdList both;
-    both.reserve(lines + lines / 8, size(a, QsciScintillaBase::SCI_GETLENGTH) + size(b, QsciScintillaBase::SCI_GETLENGTH));
-    EditorLines(a).fill(both);
-    EditorLines(b).fill(both);
-    openResult(*atBingji, morvane::Unite(std::move(both), IdList()), Repeats::Once);
+    openResult(*atBingji, resultOf(SetOperation::Unite, frmId_a, frmId_b).text(), Repeats::Once);
 }
 
 void TmainForm::atBuji_A_BExecute()
 {
     WaitCursor busy;
-    openResult(*atBuji_A_B, morvane::Subtract(linesOf(frmId_a), linesOf(frmId_b)), Repeats::Counted);
+    openResult(*atBuji_A_B, resultOf(SetOperation::Subtract, frmId_a, frmId_b).text(), Repeats::Counted);
 }
 
 void TmainForm::atBuji_B_AExecute()
 {
     WaitCursor busy;
-    openResult(*atBuji_B_A, morvane::Subtract(linesOf(frmId_b), linesOf(frmId_a)), Repeats::Counted);
+    openResult(*atBuji_B_A, resultOf(SetOperation::Subtract, frmId_b, frmId_a).text(), Repeats::Counted);
 }
 
 void TmainForm::atJiaoji_BujiExecute()
 {
     WaitCursor busy;
-    openResult(*atJiaoji_Buji, morvane::ComplementIntersection(linesOf(frmId_a), linesOf(frmId_b)), Repeats::Once);
+    openResult(*atJiaoji_Buji, resultOf(SetOperation::ComplementIntersection, frmId_a, frmId_b).text(),
+               Repeats::Once);
 }

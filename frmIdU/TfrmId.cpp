@@ -10,15 +10,17 @@
 #include "EditorLines.h"
 #include "ErrorDisplay.h"
 #include "IccidConversion.h"
-#include "IdList.h"
+#include "ListText.h"
+#include "RewrittenLines.h"
+#include "StreamedList.h"
 
 namespace {
 
-using morvane::IdList;
-using morvane::IdListLines;
 using morvane::LineContainer;
+using morvane::StreamedList;
 using morvane::platform::EditorLines;
 using morvane::platform::guarded;
+using morvane::platform::ListText;
 
 // Remembers whether a tool wrote any line, so that a walk that wrote nothing
 // leaves the editor (and its undo history) untouched, as it would in place.
@@ -39,27 +41,26 @@ private:
     bool written_ = false;
 };
 
-// Runs a line tool over the editor's lines as one editing step: the walk goes
-// over a copy, and the result goes back in one replacement (one undo step, one
-// repaint, one change notification). If the tool fails part-way, the lines it
-// has already converted are written back before the error goes on.
+// Runs a line tool over the editor's lines as one editing step: the walk reads the
+// editor's bytes and builds the new text as it goes, and the new text goes in in one
+// replacement (one undo step, one repaint, one change notification). If the tool
+// fails part-way, the lines it has already converted are written back before the
+// error goes on.
 template <class Tool>
 void runLineTool(morvane::platform::ListEditor& editor, Tool tool)
 {
     EditorLines lines(editor);
-    IdList copy;
-    lines.fill(copy);
-    IdListLines copyLines(copy);
-    WriteTracking tracked(copyLines);
+    RewrittenLines rewritten(lines.text());
+    WriteTracking tracked(rewritten);
     try {
         tool(tracked);
     } catch (...) {
         if (tracked.written())
-            lines.replaceLines(copy);
+            lines.replaceText(rewritten.finish());
         throw;
     }
     if (tracked.written())
-        lines.replaceLines(copy);
+        lines.replaceText(rewritten.finish());
 }
 
 // The selection's length as the Chinese 8-bit code page counts it: one for an
@@ -159,12 +160,18 @@ void TfrmId::Button4Click()
 void TfrmId::Button5Click()
 {
     guarded([&] {
+        // Read straight from the editor's bytes; the keys go before the text goes in.
         EditorLines lines(*Memo1);
-        IdList list;
-        lines.fill(list);
-        list.sort();
-        list.RemoveRepeats();
-        lines.replaceAll(list);
+        const std::string_view text = lines.text();
+        ListText result(text.size() + 1);
+        {
+            StreamedList list;
+            list.expect(text.size());
+            list.feed(text);
+            list.finish();
+            morvane::WriteDeduped(list, result.sink());
+        }
+        lines.replaceText(result.text());
     });
 }
 

@@ -144,25 +144,31 @@ void EditorLines::replaceLines(const IdList& list)
     replaceWith(list, finalBreak, History::Recorded);
 }
 
-void EditorLines::replaceWith(const IdList& list, bool finalBreak, History history)
+void EditorLines::replaceText(std::string_view text)
 {
-    const std::size_t lines = list.count();
-    std::size_t length = 0;
-    for (std::size_t i = 0; i < lines; ++i)
-        length += list.line(i).size() + 1;
-    if (length > 0 && !finalBreak)
-        --length;
+    replaceWithText(text, History::Recorded);
+}
+
+void EditorLines::loadText(std::string_view text)
+{
+    replaceWithText(text, History::Forgotten);
+}
+
+std::string_view EditorLines::text() const
+{
+    return documentBytes(editor_);
+}
+
+void EditorLines::replaceWith(std::size_t length, std::size_t lines, std::size_t alsoNeeded, History history,
+                              const std::function<void()>& put)
+{
     const auto oldLength = static_cast<std::size_t>(documentLength(editor_));
     if (oldLength == 0 && length == 0)
         return;
-    // The lines go in a slice at a time while the edit is not reported as it goes
-    // (see ListEditor::BulkEdit); otherwise at once.
-    const std::size_t sliceBytes = ListEditor::BulkEdit::slicesQuietly(editor_) ? std::size_t{1} << 20 : length;
-    const std::size_t sliceRoom = std::min(sliceBytes, length) + 64;
     // Room for the new text, for the undo record of both texts, the line table and the
-    // slice, before anything changes: a replacement that cannot have it leaves the
-    // text as it was.
-    editor_.makeRoom(length, (history == History::Recorded ? oldLength + length : 0) + sliceRoom +
+    // caller's buffers, before anything changes: a replacement that cannot have it
+    // leaves the text as it was.
+    editor_.makeRoom(length, (history == History::Recorded ? oldLength + length : 0) + alsoNeeded +
                                  ListEditor::lineTableBytes(lines));
 
     // Undo is recorded, or not, for the whole replacement, however it ends. (The
@@ -188,27 +194,54 @@ void EditorLines::replaceWith(const IdList& list, bool finalBreak, History histo
 
     if (oldLength != 0)
         editor_.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
-    if (length == 0)
-        return;
+    if (length != 0)
+        put();
+}
 
-    // The lines go in straight from the list, a slice at a time: no copy of the whole
-    // text is made. Slices end after a break, so no CR LF pair is ever split.
-    std::string slice;
-    slice.reserve(sliceRoom);
-    std::string normalised;
-    for (std::size_t i = 0; i < lines; ++i) {
-        slice += list.line(i);
-        if (i + 1 < lines || finalBreak)
-            slice += '\n';
-        if (slice.size() >= sliceBytes || i + 1 == lines) {
-            std::string_view text = slice;
-            if (normaliseBreaks(text, normalised))
-                text = normalised;
-            editor_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()),
-                                  text.data());
-            slice.clear();
+void EditorLines::replaceWith(const IdList& list, bool finalBreak, History history)
+{
+    const std::size_t lines = list.count();
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < lines; ++i)
+        length += list.line(i).size() + 1;
+    if (length > 0 && !finalBreak)
+        --length;
+    // The lines go in a slice at a time while the edit is not reported as it goes
+    // (see ListEditor::BulkEdit); otherwise at once.
+    const std::size_t sliceBytes = ListEditor::BulkEdit::slicesQuietly(editor_) ? std::size_t{1} << 20 : length;
+    const std::size_t sliceRoom = std::min(sliceBytes, length) + 64;
+    replaceWith(length, lines, sliceRoom, history, [&] {
+        // The lines go in straight from the list, a slice at a time: no copy of the whole
+        // text is made. Slices end after a break, so no CR LF pair is ever split.
+        std::string slice;
+        slice.reserve(sliceRoom);
+        std::string normalised;
+        for (std::size_t i = 0; i < lines; ++i) {
+            slice += list.line(i);
+            if (i + 1 < lines || finalBreak)
+                slice += '\n';
+            if (slice.size() >= sliceBytes || i + 1 == lines) {
+                std::string_view text = slice;
+                if (normaliseBreaks(text, normalised))
+                    text = normalised;
+                editor_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()),
+                                      text.data());
+                slice.clear();
+            }
         }
-    }
+    });
+}
+
+void EditorLines::replaceWithText(std::string_view text, History history)
+{
+    // Lines the engine writes hold no break, but any other text gets the editor's.
+    std::string normalised;
+    if (normaliseBreaks(text, normalised))
+        text = normalised;
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    replaceWith(text.size(), lines, 0, history, [&] {
+        editor_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
+    });
 }
 
 } // namespace morvane::platform

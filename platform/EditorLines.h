@@ -29,6 +29,10 @@ public:
     void useWholeText(const std::function<void(std::string_view)>& use) const;
     // The selected part of the whole text.
     std::string selectedText() const;
+    // The editor's own bytes, its breaks as they are (LF): valid until the editor next
+    // changes. Scintilla's gap is moved out of the text first, so while nothing edits
+    // the editor the bytes may be read from other threads.
+    std::string_view text() const;
 
     // Appends lines 0 to count - 1 to `list`.
     void fill(IdList& list) const;
@@ -42,10 +46,20 @@ public:
     // change notification), keeping whether the text ends in a line break: the
     // text a line-by-line rewrite of every line would leave.
     void replaceLines(const IdList& list);
+    // As replaceAll and load, with `text` as it stands (its breaks LF; any other break
+    // becomes LF), handed to the editor in one piece.
+    void replaceText(std::string_view text);
+    void loadText(std::string_view text);
 
 private:
     enum class History { Recorded, Forgotten };
     void replaceWith(const IdList& list, bool finalBreak, History history);
+    void replaceWithText(std::string_view text, History history);
+    // Makes room for a text of `length` bytes in `lines` lines (and `alsoNeeded` bytes
+    // of the caller's), then empties the editor and has `put` append the new text, as
+    // one edit whose undo is recorded or not.
+    void replaceWith(std::size_t length, std::size_t lines, std::size_t alsoNeeded, History history,
+                     const std::function<void()>& put);
 
     ListEditor& editor_;
     mutable std::string lineBuffer_;
