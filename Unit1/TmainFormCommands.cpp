@@ -3,15 +3,14 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <exception>
 #include <string_view>
-#include <thread>
 
 #include "AuditStatus.h"
 #include "EditorLines.h"
 #include "Exception.h"
 #include "ListText.h"
 #include "StreamedList.h"
+#include "StreamedTexts.h"
 #include "TfrmId_a.h"
 #include "TfrmId_b.h"
 #include "TmainForm.h"
@@ -34,13 +33,6 @@ TfrmId& input(TfrmId* window)
     return *window;
 }
 
-void take(std::string_view text, StreamedList& list)
-{
-    list.expect(text.size());
-    list.feed(text);
-    list.finish();
-}
-
 // The result of `op` on x and y (Subtract: x minus y) as the text its window shows.
 // The two lists are read straight from their editors' bytes, x on a second thread;
 // this thread waits for it, so nothing edits the editors meanwhile.
@@ -49,23 +41,7 @@ ListText resultOf(SetOperation op, TfrmId* x, TfrmId* y)
     const std::string_view textX = EditorLines(*input(x).Memo1).text();
     const std::string_view textY = EditorLines(*input(y).Memo1).text();
     StreamedList listX, listY;
-    std::exception_ptr failed;
-    std::thread other([&] {
-        try {
-            take(textX, listX);
-        } catch (...) {
-            failed = std::current_exception();
-        }
-    });
-    try {
-        take(textY, listY);
-    } catch (...) {
-        other.join();
-        throw;
-    }
-    other.join();
-    if (failed)
-        std::rethrow_exception(failed);
+    morvane::platform::readTexts(textX, textY, listX, listY);
 
     // Each result line is a line of x or y, so the result is no longer than the lists
     // it comes from (with a break after a last line that had none).

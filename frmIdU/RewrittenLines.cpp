@@ -1,41 +1,41 @@
 #include "RewrittenLines.h"
 
-#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
-RewrittenLines::RewrittenLines(std::string_view text)
-    : text_(text), hasCr_(std::memchr(text.data(), '\r', text.size()) != nullptr)
+RewrittenLines::RewrittenLines(std::string_view text, std::size_t lines)
+    : text_(text), hasCr_(std::memchr(text.data(), '\r', text.size()) != nullptr), count_(lines),
+      finalBreak_(!text.empty() && text.back() == '\n')
 {
-    if (hasCr_) {
-        for (std::size_t at = 0; at < text_.size(); at = nextLine(endOfLine(at)))
-            ++count_;
-    } else {
-        count_ = static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n'));
-        if (!text_.empty() && text_.back() != '\n')
-            ++count_;
-    }
-    finalBreak_ = !text_.empty() && text_.back() == '\n';
     // No line grows by more than the check digit a tool may add.
     out_.reserve(text_.size() + count_ + 1);
 }
 
-std::size_t RewrittenLines::endOfLine(std::size_t from) const noexcept
+std::size_t RewrittenLines::endOfLine() const noexcept
 {
+    if (endKnown_ && endOf_ == at_)
+        return end_;
+    std::size_t end = start_;
     if (!hasCr_) {
-        const void* end = std::memchr(text_.data() + from, '\n', text_.size() - from);
-        return end ? static_cast<std::size_t>(static_cast<const char*>(end) - text_.data()) : text_.size();
+        const void* lf = std::memchr(text_.data() + start_, '\n', text_.size() - start_);
+        end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text_.data()) : text_.size();
+    } else {
+        while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r')
+            ++end;
     }
-    while (from < text_.size() && text_[from] != '\n' && text_[from] != '\r')
-        ++from;
-    return from;
+    endOf_ = at_;
+    end_ = end;
+    endKnown_ = true;
+    return end;
 }
 
-std::size_t RewrittenLines::nextLine(std::size_t end) const noexcept
+void RewrittenLines::next(std::size_t end) const noexcept
 {
-    if (end < text_.size() && text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n')
-        return end + 2;
-    return end < text_.size() ? end + 1 : end;
+    if (end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n')
+        start_ = end + 2;
+    else
+        start_ = end < text_.size() ? end + 1 : end;
+    ++at_;
 }
 
 void RewrittenLines::put(std::string_view line) const
@@ -48,10 +48,10 @@ void RewrittenLines::copyUpTo(std::size_t i) const
 {
     if (i < at_)
         throw std::logic_error("RewrittenLines: lines are walked in order");
-    for (; at_ < i && at_ < count_; ++at_) {
-        const std::size_t end = endOfLine(start_);
+    while (at_ < i && at_ < count_) {
+        const std::size_t end = endOfLine();
         put(text_.substr(start_, end - start_));
-        start_ = nextLine(end);
+        next(end);
     }
 }
 
@@ -60,7 +60,7 @@ std::string_view RewrittenLines::line(std::size_t i) const
     if (i >= count_)
         return {};
     copyUpTo(i);
-    return text_.substr(start_, endOfLine(start_) - start_);
+    return text_.substr(start_, endOfLine() - start_);
 }
 
 void RewrittenLines::replaceLine(std::size_t i, std::string_view text)
@@ -69,8 +69,7 @@ void RewrittenLines::replaceLine(std::size_t i, std::string_view text)
         return;
     copyUpTo(i);
     put(text);
-    start_ = nextLine(endOfLine(start_));
-    ++at_;
+    next(endOfLine());
 }
 
 std::string RewrittenLines::finish()

@@ -10,9 +10,9 @@
 
 class RewrittenLines final : public morvane::LineContainer {
 public:
-    // `text`'s lines, split and counted as a list splits them (LF, CR LF, lone CR; a
+    // The `lines` lines of `text`, split as a list splits them (LF, CR LF, lone CR; a
     // final break adds no line). The text must stay as it is until finish().
-    explicit RewrittenLines(std::string_view text);
+    RewrittenLines(std::string_view text, std::size_t lines);
 
     std::size_t count() const override { return count_; }
     // Lines are read and replaced in order: asking for a line before the last one
@@ -27,16 +27,19 @@ public:
 private:
     // Writes out the lines before line i as they are.
     void copyUpTo(std::size_t i) const;
-    // Where the line at `from` ends, and where the next one starts.
-    std::size_t endOfLine(std::size_t from) const noexcept;
-    std::size_t nextLine(std::size_t end) const noexcept;
+    // Where line at_ (which starts at start_) ends.
+    std::size_t endOfLine() const noexcept;
+    // Past line at_ and its break.
+    void next(std::size_t end) const noexcept;
     void put(std::string_view line) const;
 
     std::string_view text_;
     bool hasCr_;
-    std::size_t count_ = 0;
-    bool finalBreak_ = false;
-    // Line at_ starts at start_; lines before it are written out.
+    std::size_t count_;
+    bool finalBreak_;
+    // Line at_ starts at start_; the lines before it are written out.
     mutable std::size_t at_ = 0, start_ = 0;
+    mutable std::size_t endOf_ = 0, end_ = 0;   // line endOf_ ends at end_ (once found)
+    mutable bool endKnown_ = false;
     mutable std::string out_;
 };

@@ -1,7 +1,9 @@
 #include "TfrmId.h"
 
 #include <cstddef>
+#include <exception>
 #include <string>
+#include <thread>
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -13,6 +15,7 @@
 #include "ListText.h"
 #include "RewrittenLines.h"
 #include "StreamedList.h"
+#include "StreamedTexts.h"
 
 namespace {
 
@@ -43,24 +46,49 @@ private:
 
 // Runs a line tool over the editor's lines as one editing step: the walk reads the
 // editor's bytes and builds the new text as it goes, and the new text goes in in one
-// replacement (one undo step, one repaint, one change notification). If the tool
-// fails part-way, the lines it has already converted are written back before the
-// error goes on.
+// replacement (one undo step, one repaint, one change notification). The two halves
+// of the text (split after a line break) are walked at once, the second on another
+// thread; the result is that of one walk from the first line: if the tool fails
+// part-way, the lines before the failure are written back converted, the rest as
+// they were, before the error goes on.
 template <class Tool>
 void runLineTool(morvane::platform::ListEditor& editor, Tool tool)
 {
     EditorLines lines(editor);
-    RewrittenLines rewritten(lines.text());
-    WriteTracking tracked(rewritten);
+    const std::string_view text = lines.text();
+    const std::size_t breakAt = text.find('\n', text.size() / 2);
+    const std::size_t split = breakAt == std::string_view::npos ? text.size() : breakAt + 1;
+    const std::size_t firstLines = split == text.size() ? lines.count() : lines.lineAt(split);
+    RewrittenLines first(text.substr(0, split), firstLines);
+    RewrittenLines second(text.substr(split), lines.count() - firstLines);
+    WriteTracking firstTracked(first), secondTracked(second);
+
+    std::exception_ptr firstFailed, secondFailed;
+    std::thread other([&] {
+        try {
+            tool(secondTracked);
+        } catch (...) {
+            secondFailed = std::current_exception();
+        }
+    });
     try {
-        tool(tracked);
+        tool(firstTracked);
     } catch (...) {
-        if (tracked.written())
-            lines.replaceText(rewritten.finish());
-        throw;
+        firstFailed = std::current_exception();
     }
-    if (tracked.written())
-        lines.replaceText(rewritten.finish());
+    other.join();
+
+    if (firstFailed) {
+        if (firstTracked.written())
+            lines.replaceText(first.finish(), text.substr(split));
+        std::rethrow_exception(firstFailed);
+    }
+    if (firstTracked.written() || secondTracked.written()) {
+        const std::string head = first.finish();
+        lines.replaceText(head, second.finish());
+    }
+    if (secondFailed)
+        std::rethrow_exception(secondFailed);
 }
 
 // The selection's length as the Chinese 8-bit code page counts it: one for an
@@ -160,16 +188,18 @@ void TfrmId::Button4Click()
 void TfrmId::Button5Click()
 {
     guarded([&] {
-        // Read straight from the editor's bytes; the keys go before the text goes in.
+        // Read straight from the editor's bytes, in two halves at once (split after a
+        // line break): the union of the halves is the list sorted, each line once. The
+        // keys go before the text goes in.
         EditorLines lines(*Memo1);
         const std::string_view text = lines.text();
+        const std::size_t breakAt = text.find('\n', text.size() / 2);
+        const std::size_t split = breakAt == std::string_view::npos ? text.size() : breakAt + 1;
         ListText result(text.size() + 1);
         {
-            StreamedList list;
-            list.expect(text.size());
-            list.feed(text);
-            list.finish();
-            morvane::WriteDeduped(list, result.sink());
+            StreamedList first, second;
+            morvane::platform::readTexts(text.substr(0, split), text.substr(split), first, second);
+            morvane::WriteOperation(morvane::SetOperation::Unite, first, second, result.sink());
         }
         lines.replaceText(result.text());
     });

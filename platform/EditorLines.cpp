@@ -1,6 +1,8 @@
 #include "EditorLines.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include <Qsci/qsciscintilla.h>
@@ -39,6 +41,34 @@ std::string withPlatformBreaks(std::string_view text)
 long documentLength(const ListEditor& editor)
 {
     return editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+}
+
+// The LFs of a text, eight bytes at a time (a byte loop takes a sixth of a second
+// over 200 MB).
+std::size_t countLineFeeds(std::string_view text) noexcept
+{
+    constexpr std::uint64_t ones = 0x0101010101010101, high = ones * 0x80, low = ~high, lf = ones * '\n';
+    const char* p = text.data();
+    std::size_t words = text.size() / 8, count = 0;
+    while (words > 0) {
+        // At most 255 words a round: a byte of `lanes` counts at most 255 LFs.
+        const std::size_t round = std::min<std::size_t>(words, 255);
+        std::uint64_t lanes = 0;
+        for (std::size_t k = 0; k < round; ++k) {
+            std::uint64_t word;
+            std::memcpy(&word, p + 8 * k, 8);
+            const std::uint64_t x = word ^ lf;   // a zero byte where an LF was
+            lanes += (~(((x & low) + low) | x) & high) >> 7;
+        }
+        p += 8 * round;
+        words -= round;
+        // The eight byte counts added up, as four 16-bit sums first.
+        lanes = (lanes & 0x00FF00FF00FF00FF) + ((lanes >> 8) & 0x00FF00FF00FF00FF);
+        count += (lanes * 0x0001000100010001) >> 48;
+    }
+    for (const char* end = text.data() + text.size(); p < end; ++p)
+        count += *p == '\n';
+    return count;
 }
 
 std::string_view documentBytes(const ListEditor& editor)
@@ -144,14 +174,20 @@ void EditorLines::replaceLines(const IdList& list)
     replaceWith(list, finalBreak, History::Recorded);
 }
 
-void EditorLines::replaceText(std::string_view text)
+void EditorLines::replaceText(std::string_view text, std::string_view more)
 {
-    replaceWithText(text, History::Recorded);
+    replaceWithText(text, more, History::Recorded);
 }
 
 void EditorLines::loadText(std::string_view text)
 {
-    replaceWithText(text, History::Forgotten);
+    replaceWithText(text, {}, History::Forgotten);
+}
+
+std::size_t EditorLines::lineAt(std::size_t position) const
+{
+    return static_cast<std::size_t>(
+        editor_.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
 }
 
 std::string_view EditorLines::text() const
@@ -232,15 +268,20 @@ void EditorLines::replaceWith(const IdList& list, bool finalBreak, History histo
     });
 }
 
-void EditorLines::replaceWithText(std::string_view text, History history)
+void EditorLines::replaceWithText(std::string_view text, std::string_view more, History history)
 {
     // Lines the engine writes hold no break, but any other text gets the editor's.
-    std::string normalised;
+    std::string normalised, normalisedMore;
     if (normaliseBreaks(text, normalised))
         text = normalised;
-    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    replaceWith(text.size(), lines, 0, history, [&] {
-        editor_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
+    if (normaliseBreaks(more, normalisedMore))
+        more = normalisedMore;
+    const std::size_t lines = countLineFeeds(text) + countLineFeeds(more);
+    replaceWith(text.size() + more.size(), lines, 0, history, [&] {
+        for (const std::string_view piece : {text, more})
+            if (!piece.empty())
+                editor_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()),
+                                      piece.data());
     });
 }
 

@@ -33,6 +33,9 @@ public:
     // changes. Scintilla's gap is moved out of the text first, so while nothing edits
     // the editor the bytes may be read from other threads.
     std::string_view text() const;
+    // The line that holds byte `position` of text(): the number of lines before it
+    // when a line starts there.
+    std::size_t lineAt(std::size_t position) const;
 
     // Appends lines 0 to count - 1 to `list`.
     void fill(IdList& list) const;
@@ -46,15 +49,15 @@ public:
     // change notification), keeping whether the text ends in a line break: the
     // text a line-by-line rewrite of every line would leave.
     void replaceLines(const IdList& list);
-    // As replaceAll and load, with `text` as it stands (its breaks LF; any other break
-    // becomes LF), handed to the editor in one piece.
-    void replaceText(std::string_view text);
+    // As replaceAll and load, with `text` (followed by `more`) as it stands: its breaks
+    // LF, any other break made LF. The pieces must not split a CR LF pair.
+    void replaceText(std::string_view text, std::string_view more = {});
     void loadText(std::string_view text);
 
 private:
     enum class History { Recorded, Forgotten };
     void replaceWith(const IdList& list, bool finalBreak, History history);
-    void replaceWithText(std::string_view text, History history);
+    void replaceWithText(std::string_view text, std::string_view more, History history);
     // Makes room for a text of `length` bytes in `lines` lines (and `alsoNeeded` bytes
     // of the caller's), then empties the editor and has `put` append the new text, as
     // one edit whose undo is recorded or not.

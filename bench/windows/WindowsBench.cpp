@@ -521,7 +521,8 @@ private:
         step();
         settle();
         const double wall = watch.wall();
-        std::fprintf(stderr, "%-11s %7.3f s wall %7.3f s cpu\n", name, wall, watch.cpu());
+        std::fprintf(stderr, "%-11s %7.3f s wall %7.3f s cpu   (peak resident so far %.0f MB)\n", name, wall, watch.cpu(),
+                     statusMegabytes("VmHWM"));
         figures_.push_back({name, wall, "s"});
     }
 
