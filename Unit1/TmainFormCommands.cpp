@@ -33,32 +33,21 @@ TfrmId& input(TfrmId* window)
     return *window;
 }
 
-// The result of `op` on x and y (Subtract: x minus y) as the text its window shows.
-// The two lists are read straight from their editors' bytes, x on a second thread;
-// this thread waits for it, so nothing edits the editors meanwhile.
-ListText resultOf(SetOperation op, TfrmId* x, TfrmId* y)
+// The most the result of `op` on texts x and y can take: each result line is a line of
+// x or y (with a break after a last line that had none).
+std::size_t resultBytesAtMost(SetOperation op, std::string_view x, std::string_view y)
 {
-    const std::string_view textX = EditorLines(*input(x).Memo1).text();
-    const std::string_view textY = EditorLines(*input(y).Memo1).text();
-    StreamedList listX, listY;
-    morvane::platform::readTexts(textX, textY, listX, listY);
-
-    // Each result line is a line of x or y, so the result is no longer than the lists
-    // it comes from (with a break after a last line that had none).
-    const std::size_t sizeX = textX.size() + 1, sizeY = textY.size() + 1;
-    std::size_t atMost = sizeX + sizeY;
+    const std::size_t sizeX = x.size() + 1, sizeY = y.size() + 1;
     if (op == SetOperation::Intersect)
-        atMost = std::min(sizeX, sizeY);
-    else if (op == SetOperation::Subtract)
-        atMost = sizeX;
-    ListText result(atMost);
-    morvane::WriteOperation(op, listX, listY, result.sink());
-    return result;
+        return std::min(sizeX, sizeY);
+    if (op == SetOperation::Subtract)
+        return sizeX;
+    return sizeX + sizeY;
 }
 
 } // namespace
 
-TfrmId& TmainForm::openResult(const QAction& command, std::string_view result, morvane::Repeats repeats)
+TfrmId& TmainForm::openResult(const QAction& command, morvane::Repeats repeats)
 {
     auto* window = new TfrmId(mdiArea);
     window->setWindowTitle(command.text());
@@ -68,39 +57,61 @@ TfrmId& TmainForm::openResult(const QAction& command, std::string_view result, m
     window->raise();
     mdiArea->setActiveSubWindow(window);
     ActionList1.execute(*WindowTileVertical1);
-    // Filled only once tiled, so the lines are laid out once, at their final width.
-    // The result is the text the window opens with: there is no earlier text to undo to.
-    EditorLines(*window->Memo1).loadText(result);
     return *window;
+}
+
+void TmainForm::showResult(const QAction& command, SetOperation op, TfrmId* x, TfrmId* y, Repeats repeats)
+{
+    WaitCursor busy;
+    // The lists are read straight from the editors' bytes, x on a second thread; this
+    // thread waits for it, so nothing edits the editors meanwhile.
+    const std::string_view textX = EditorLines(*input(x).Memo1).text();
+    const std::string_view textY = EditorLines(*input(y).Memo1).text();
+    StreamedList listX, listY;
+    morvane::platform::readTexts(textX, textY, listX, listY);
+
+    // The window is filled only once tiled, so the lines are laid out once, at their
+    // final width. The result is the text it opens with: there is nothing to undo to.
+    std::size_t bytes = 0, lines = 0;
+    if (morvane::OperationSize(op, listX, listY, bytes, lines)) {
+        // Its size known, the text goes in as it is written.
+        TfrmId& window = openResult(command, repeats);
+        EditorLines(*window.Memo1).loadWritten(bytes, lines, [&](const morvane::BlockSink& sink) {
+            morvane::WriteOperation(op, listX, listY, sink);
+            listX = StreamedList();
+            listY = StreamedList();
+        });
+        return;
+    }
+    ListText result(resultBytesAtMost(op, textX, textY));
+    morvane::WriteOperation(op, listX, listY, result.sink());
+    listX = StreamedList();   // the keys go before the text goes in
+    listY = StreamedList();
+    TfrmId& window = openResult(command, repeats);
+    EditorLines(*window.Memo1).loadText(result.text());
 }
 
 void TmainForm::atJiaojiExecute()
 {
-    WaitCursor busy;
-    openResult(*atJiaoji, resultOf(SetOperation::Intersect, frmId_a, frmId_b).text(), Repeats::Counted);
+    showResult(*atJiaoji, SetOperation::Intersect, frmId_a, frmId_b, Repeats::Counted);
 }
 
 void TmainForm::atBingjiExecute()
 {
-    WaitCursor busy;
-    openResult(*atBingji, resultOf(SetOperation::Unite, frmId_a, frmId_b).text(), Repeats::Once);
+    showResult(*atBingji, SetOperation::Unite, frmId_a, frmId_b, Repeats::Once);
 }
 
 void TmainForm::atBuji_A_BExecute()
 {
-    WaitCursor busy;
-    openResult(*atBuji_A_B, resultOf(SetOperation::Subtract, frmId_a, frmId_b).text(), Repeats::Counted);
+    showResult(*atBuji_A_B, SetOperation::Subtract, frmId_a, frmId_b, Repeats::Counted);
 }
 
 void TmainForm::atBuji_B_AExecute()
 {
-    WaitCursor busy;
-    openResult(*atBuji_B_A, resultOf(SetOperation::Subtract, frmId_b, frmId_a).text(), Repeats::Counted);
+    showResult(*atBuji_B_A, SetOperation::Subtract, frmId_b, frmId_a, Repeats::Counted);
 }
 
 void TmainForm::atJiaoji_BujiExecute()
 {
-    WaitCursor busy;
-    openResult(*atJiaoji_Buji, resultOf(SetOperation::ComplementIntersection, frmId_a, frmId_b).text(),
-               Repeats::Once);
+    showResult(*atJiaoji_Buji, SetOperation::ComplementIntersection, frmId_a, frmId_b, Repeats::Once);
 }

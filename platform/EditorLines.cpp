@@ -1,8 +1,14 @@
 #include "EditorLines.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include <Qsci/qsciscintilla.h>
@@ -282,6 +288,80 @@ void EditorLines::replaceWithText(std::string_view text, std::string_view more, 
             if (!piece.empty())
                 editor_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()),
                                       piece.data());
+    });
+}
+
+void EditorLines::loadWritten(std::size_t bytes, std::size_t lines, const std::function<void(const BlockSink&)>& write)
+{
+    // The text is written into one buffer of its size on another thread while this one
+    // hands each finished part to the editor.
+    std::unique_ptr<char[]> buffer(new char[bytes == 0 ? 1 : bytes]);
+    std::mutex mutex;
+    std::condition_variable progress;
+    std::size_t written = 0;   // bytes of the buffer written, under `mutex`
+    bool done = false, stop = false;
+    bool tooLong = false;   // the writer's alone
+    std::exception_ptr failed;
+
+    const auto writer = [&] {
+        std::size_t at = 0;
+        try {
+            write([&](std::string_view block) {
+                if (block.size() > bytes - at) {
+                    tooLong = true;
+                    return false;
+                }
+                std::memcpy(buffer.get() + at, block.data(), block.size());
+                at += block.size();
+                const std::lock_guard<std::mutex> lock(mutex);
+                written = at;
+                progress.notify_one();
+                return !stop;
+            });
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        const std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        progress.notify_one();
+    };
+
+    replaceWith(bytes, lines, 0, History::Forgotten, [&] {
+        std::thread thread(writer);
+        std::size_t taken = 0;
+        try {
+            for (;;) {
+                std::size_t upTo = 0;
+                bool finished = false;
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    progress.wait(lock, [&] { return written > taken || done; });
+                    upTo = written;
+                    finished = done;
+                }
+                if (upTo > taken) {
+                    editor_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(upTo - taken),
+                                          buffer.get() + taken);
+                    taken = upTo;
+                } else if (finished) {
+                    break;
+                }
+            }
+        } catch (...) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                stop = true;
+            }
+            thread.join();
+            throw;
+        }
+        thread.join();
+        if (failed || tooLong || taken != bytes) {
+            editor_.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+            if (failed)
+                std::rethrow_exception(failed);
+            throw std::logic_error("the written text is not of the size told");
+        }
     });
 }
 

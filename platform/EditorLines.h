@@ -8,6 +8,7 @@
 
 #include "IccidConversion.h"
 #include "IdList.h"
+#include "StreamedList.h"
 
 namespace morvane::platform {
 
@@ -53,6 +54,11 @@ public:
     // LF, any other break made LF. The pieces must not split a CR LF pair.
     void replaceText(std::string_view text, std::string_view more = {});
     void loadText(std::string_view text);
+    // As loadText, for a text of `bytes` bytes in `lines` lines that `write` gives to
+    // its sink in whole lines on another thread: the editor takes each piece as it
+    // comes. If `write` fails, or gives another text, the editor is left empty and
+    // the failure thrown (std::logic_error for a text of another size).
+    void loadWritten(std::size_t bytes, std::size_t lines, const std::function<void(const BlockSink&)>& write);
 
 private:
     enum class History { Recorded, Forgotten };

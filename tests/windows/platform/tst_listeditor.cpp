@@ -3,6 +3,7 @@
 // run out of memory.
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -549,6 +550,54 @@ private slots:
         QVERIFY(refusals > 0);
         editor.setText(QStringLiteral("still\nworks\n"));
         QCOMPARE(bytesOf(editor), QByteArray("still\nworks\n"));
+    }
+
+    // A text written on another thread goes in whole, in blocks of any size, with
+    // nothing to undo; a writer that fails or writes another size leaves it empty.
+    void loadWritten_data()
+    {
+        QTest::addColumn<int>("blockLines");   // lines a block; 0: the writer fails part-way
+        QTest::addColumn<int>("extraBytes");   // bytes written beyond the size told
+        QTest::newRow("one block") << 100'000 << 0;
+        QTest::newRow("many blocks") << 7 << 0;
+        QTest::newRow("writer fails part-way") << 0 << 0;
+        QTest::newRow("longer than told") << 1'000 << 21;
+        QTest::newRow("shorter than told") << 1'000 << -21;
+    }
+
+    void loadWritten()
+    {
+        QFETCH(int, blockLines);
+        QFETCH(int, extraBytes);
+        const QByteArray text = iccids(20'000);
+        QByteArray written = text;
+        if (extraBytes > 0)
+            written += text.left(extraBytes);
+        else
+            written.chop(-extraBytes);
+        ListEditor editor;
+        EditorLines lines(editor);
+        bool threw = false;
+        try {
+            lines.loadWritten(std::size_t(text.size()), 20'000, [&](const morvane::BlockSink& sink) {
+                const std::string_view all(written.constData(), std::size_t(written.size()));
+                for (std::size_t at = 0; at < all.size();) {
+                    if (blockLines == 0 && at > all.size() / 2)
+                        throw std::runtime_error("failed");
+                    const std::size_t size = std::min<std::size_t>(21 * std::size_t(blockLines == 0 ? 10 : blockLines),
+                                                                   all.size() - at);
+                    if (!sink(all.substr(at, size)))
+                        return;
+                    at += size;
+                }
+            });
+        } catch (const std::exception&) {
+            threw = true;
+        }
+        const bool whole = blockLines != 0 && extraBytes == 0;
+        QCOMPARE(threw, !whole);
+        QCOMPARE(bytesOf(editor), whole ? text : QByteArray());
+        QVERIFY(!editor.isUndoAvailable());
     }
 };
 
