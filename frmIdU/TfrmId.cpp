@@ -189,18 +189,26 @@ void TfrmId::Button5Click()
 {
     guarded([&] {
         // Read straight from the editor's bytes, in two halves at once (split after a
-        // line break): the union of the halves is the list sorted, each line once. The
-        // keys go before the text goes in.
+        // line break): the union of the halves is the list sorted, each line once.
         EditorLines lines(*Memo1);
         const std::string_view text = lines.text();
         const std::size_t breakAt = text.find('\n', text.size() / 2);
         const std::size_t split = breakAt == std::string_view::npos ? text.size() : breakAt + 1;
-        ListText result(text.size() + 1);
-        {
-            StreamedList first, second;
-            morvane::platform::readTexts(text.substr(0, split), text.substr(split), first, second);
-            morvane::WriteOperation(morvane::SetOperation::Unite, first, second, result.sink());
+        StreamedList first, second;
+        morvane::platform::readTexts(text.substr(0, split), text.substr(split), first, second);
+        const auto write = [&](const morvane::BlockSink& sink) {
+            morvane::WriteOperation(morvane::SetOperation::Unite, first, second, sink);
+            first = StreamedList();   // the keys go as soon as the text is written
+            second = StreamedList();
+        };
+        std::size_t bytes = 0, count = 0;
+        if (morvane::OperationSize(morvane::SetOperation::Unite, first, second, bytes, count)) {
+            // Its size known, the text goes in as it is written.
+            lines.replaceWritten(bytes, count, write);
+            return;
         }
+        ListText result(text.size() + 1);
+        write(result.sink());
         lines.replaceText(result.text());
     });
 }

@@ -293,6 +293,18 @@ void EditorLines::replaceWithText(std::string_view text, std::string_view more, 
 
 void EditorLines::loadWritten(std::size_t bytes, std::size_t lines, const std::function<void(const BlockSink&)>& write)
 {
+    replaceWithWritten(bytes, lines, History::Forgotten, write);
+}
+
+void EditorLines::replaceWritten(std::size_t bytes, std::size_t lines,
+                                 const std::function<void(const BlockSink&)>& write)
+{
+    replaceWithWritten(bytes, lines, History::Recorded, write);
+}
+
+void EditorLines::replaceWithWritten(std::size_t bytes, std::size_t lines, History history,
+                                     const std::function<void(const BlockSink&)>& write)
+{
     // The text is written into one buffer of its size on another thread while this one
     // hands each finished part to the editor.
     std::unique_ptr<char[]> buffer(new char[bytes == 0 ? 1 : bytes]);
@@ -303,7 +315,7 @@ void EditorLines::loadWritten(std::size_t bytes, std::size_t lines, const std::f
     bool tooLong = false;   // the writer's alone
     std::exception_ptr failed;
 
-    const auto writer = [&] {
+    std::thread writer([&] {
         std::size_t at = 0;
         try {
             write([&](std::string_view block) {
@@ -324,12 +336,29 @@ void EditorLines::loadWritten(std::size_t bytes, std::size_t lines, const std::f
         const std::lock_guard<std::mutex> lock(mutex);
         done = true;
         progress.notify_one();
+    });
+    const auto finish = [&] {
+        if (!writer.joinable())
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        writer.join();
     };
 
-    replaceWith(bytes, lines, 0, History::Forgotten, [&] {
-        std::thread thread(writer);
-        std::size_t taken = 0;
-        try {
+    std::size_t taken = 0;
+    bool replaced = false;
+    try {
+        // A writer fails, if at all, before its first block: the text stays as it was.
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            progress.wait(lock, [&] { return written > 0 || done; });
+            if (done && failed)
+                std::rethrow_exception(failed);
+        }
+        replaceWith(bytes, lines, 0, history, [&] {
+            replaced = true;
             for (;;) {
                 std::size_t upTo = 0;
                 bool finished = false;
@@ -347,22 +376,24 @@ void EditorLines::loadWritten(std::size_t bytes, std::size_t lines, const std::f
                     break;
                 }
             }
-        } catch (...) {
-            {
-                const std::lock_guard<std::mutex> lock(mutex);
-                stop = true;
-            }
-            thread.join();
-            throw;
-        }
-        thread.join();
-        if (failed || tooLong || taken != bytes) {
-            editor_.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
-            if (failed)
-                std::rethrow_exception(failed);
-            throw std::logic_error("the written text is not of the size told");
-        }
-    });
+            finish();
+            // A text that did not come whole is taken back: within the edit where
+            // nothing is recorded, by undoing the edit otherwise.
+            if ((failed || tooLong || taken != bytes) && history == History::Forgotten)
+                editor_.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+        });
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    if (failed || tooLong || taken != bytes) {
+        if (replaced && history == History::Recorded)
+            editor_.undo();
+        if (failed)
+            std::rethrow_exception(failed);
+        throw std::logic_error("the written text is not of the size told");
+    }
 }
 
 } // namespace morvane::platform

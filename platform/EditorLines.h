@@ -54,16 +54,19 @@ public:
     // LF, any other break made LF. The pieces must not split a CR LF pair.
     void replaceText(std::string_view text, std::string_view more = {});
     void loadText(std::string_view text);
-    // As loadText, for a text of `bytes` bytes in `lines` lines that `write` gives to
-    // its sink in whole lines on another thread: the editor takes each piece as it
-    // comes. If `write` fails, or gives another text, the editor is left empty and
-    // the failure thrown (std::logic_error for a text of another size).
+    // As loadText and replaceText, for a text of `bytes` bytes in `lines` lines that
+    // `write` gives to its sink in whole lines on another thread: the editor takes each
+    // piece as it comes. If `write` fails, or gives another size, the text is left as
+    // it was and the failure thrown (std::logic_error for a text of another size).
     void loadWritten(std::size_t bytes, std::size_t lines, const std::function<void(const BlockSink&)>& write);
+    void replaceWritten(std::size_t bytes, std::size_t lines, const std::function<void(const BlockSink&)>& write);
 
 private:
     enum class History { Recorded, Forgotten };
     void replaceWith(const IdList& list, bool finalBreak, History history);
     void replaceWithText(std::string_view text, std::string_view more, History history);
+    void replaceWithWritten(std::size_t bytes, std::size_t lines, History history,
+                            const std::function<void(const BlockSink&)>& write);
     // Makes room for a text of `length` bytes in `lines` lines (and `alsoNeeded` bytes
     // of the caller's), then empties the editor and has `put` append the new text, as
     // one edit whose undo is recorded or not.
