@@ -443,7 +443,7 @@ public:
             typeIntoOneLongLine(a, sorted, noBox);
 
         resident("at the end");
-        std::fprintf(stderr, "resident %-28s %7.0f MB\n", "at most", statusMegabytes("VmHWM"));
+        std::fprintf(stderr, "resident %-28s %7.0f MB\n", "at most in a timed step", highest_);
         if (!comparisons_.empty()) {
             std::fprintf(stderr, "\n%-11s %9s %13s %6s\n", "command", "windows", "morvane-sets", "ratio");
             for (const Comparison& c : comparisons_)
@@ -517,13 +517,19 @@ private:
     template <class Step>
     void time(const char* name, Step step)
     {
+        // The peak is counted from here (Linux: "5" to clear_refs resets VmHWM).
+        const bool peakReset = bool(std::ofstream("/proc/self/clear_refs") << "5");
         const Stopwatch watch;
         step();
         settle();
         const double wall = watch.wall();
-        std::fprintf(stderr, "%-11s %7.3f s wall %7.3f s cpu   (peak resident so far %.0f MB)\n", name, wall, watch.cpu(),
-                     statusMegabytes("VmHWM"));
+        const double peak = statusMegabytes("VmHWM");
+        std::fprintf(stderr, "%-11s %7.3f s wall %7.3f s cpu   (resident at most %.0f MB %s)\n", name, wall,
+                     watch.cpu(), peak, peakReset ? "during it" : "so far");
         figures_.push_back({name, wall, "s"});
+        if (peakReset)
+            figures_.push_back({"peak-" + std::string(name), peak, "MB"});
+        highest_ = std::max(highest_, peak);
     }
 
     static void click(QWidget* button)
@@ -591,6 +597,7 @@ private:
     bool longLine_;
     std::unique_ptr<Sets> sets_;
     std::vector<Comparison> comparisons_;
+    double highest_ = 0;   // the highest peak of a timed step
     std::vector<Figure> figures_;
 };
 
