@@ -79,8 +79,11 @@ void runLineTool(morvane::platform::ListEditor& editor, Tool tool)
     other.join();
 
     if (firstFailed) {
-        if (firstTracked.written())
-            lines.replaceText(first.finish(), text.substr(split));
+        if (firstTracked.written()) {
+            // The second half as it was, copied: the editor's bytes go once it changes.
+            const std::string rest(text.substr(split));
+            lines.replaceText(first.finish(), rest);
+        }
         std::rethrow_exception(firstFailed);
     }
     if (firstTracked.written() || secondTracked.written()) {
