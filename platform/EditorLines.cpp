@@ -278,9 +278,9 @@ void EditorLines::replaceWithText(std::string_view text, std::string_view more, 
 {
     // Lines the engine writes hold no break, but any other text gets the editor's.
     std::string normalised, normalisedMore;
-    if (normaliseBreaks(text, normalised))
+    if (!text.empty() && normaliseBreaks(text, normalised))
         text = normalised;
-    if (normaliseBreaks(more, normalisedMore))
+    if (!more.empty() && normaliseBreaks(more, normalisedMore))
         more = normalisedMore;
     const std::size_t lines = countLineFeeds(text) + countLineFeeds(more);
     replaceWith(text.size() + more.size(), lines, 0, history, [&] {
