@@ -8,6 +8,7 @@
 #include "ActionExecution.h"
 #include "AuditSummary.h"
 #include "IdList.h"
+#include "StreamedList.h"
 #include "ui_mainForm.h"   // mdiArea, ToolBar, StatusBar1, MainMenu1, File1, Window1, Help1, the ten actions
 
 class QEvent;
@@ -47,8 +48,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Opens a result window captioned like `command`, tiles, then puts `result` in.
-    TfrmId& openResult(const QAction& command, const morvane::IdList& result, morvane::Repeats repeats);
+    // Runs `op` on x and y (Subtract: x minus y) and shows the result in a new window.
+    void showResult(const QAction& command, morvane::SetOperation op, TfrmId* x, TfrmId* y,
+                    morvane::Repeats repeats);
+    // Opens an empty result window captioned like `command`, and tiles.
+    TfrmId& openResult(const QAction& command, morvane::Repeats repeats);
 
     // The window manager's frame around this window; none until it is known.
     QMargins decoration() const;

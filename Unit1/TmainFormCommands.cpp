@@ -1,23 +1,26 @@
 // The five set-operation commands: read A and B, run one engine operation, show the
 // result in a new list window. A and B are only read.
 
+#include <algorithm>
 #include <cstddef>
-#include <utility>
-
-#include <Qsci/qsciscintilla.h>
+#include <string_view>
 
 #include "AuditStatus.h"
 #include "EditorLines.h"
 #include "Exception.h"
-#include "SetOperations.h"
+#include "ListText.h"
+#include "StreamedList.h"
+#include "StreamedTexts.h"
 #include "TfrmId_a.h"
 #include "TfrmId_b.h"
 #include "TmainForm.h"
 #include "WaitCursor.h"
 
-using morvane::IdList;
 using morvane::Repeats;
+using morvane::SetOperation;
+using morvane::StreamedList;
 using morvane::platform::EditorLines;
+using morvane::platform::ListText;
 using morvane::platform::WaitCursor;
 
 namespace {
@@ -30,16 +33,21 @@ TfrmId& input(TfrmId* window)
     return *window;
 }
 
-IdList linesOf(TfrmId* window)
+// The most the result of `op` on texts x and y can take: each result line is a line of
+// x or y (with a break after a last line that had none).
+std::size_t resultBytesAtMost(SetOperation op, std::string_view x, std::string_view y)
 {
-    IdList lines;
-    EditorLines(*input(window).Memo1).fill(lines);
-    return lines;
+    const std::size_t sizeX = x.size() + 1, sizeY = y.size() + 1;
+    if (op == SetOperation::Intersect)
+        return std::min(sizeX, sizeY);
+    if (op == SetOperation::Subtract)
+        return sizeX;
+    return sizeX + sizeY;
 }
 
 } // namespace
 
-TfrmId& TmainForm::openResult(const QAction& command, const IdList& result, morvane::Repeats repeats)
+TfrmId& TmainForm::openResult(const QAction& command, morvane::Repeats repeats)
 {
     auto* window = new TfrmId(mdiArea);
     window->setWindowTitle(command.text());
@@ -49,50 +57,61 @@ TfrmId& TmainForm::openResult(const QAction& command, const IdList& result, morv
     window->raise();
     mdiArea->setActiveSubWindow(window);
     ActionList1.execute(*WindowTileVertical1);
-    // Filled only once tiled, so the lines are laid out once, at their final width.
-    // The result is the text the window opens with: there is no earlier text to undo to.
-    EditorLines(*window->Memo1).load(result);
     return *window;
+}
+
+void TmainForm::showResult(const QAction& command, SetOperation op, TfrmId* x, TfrmId* y, Repeats repeats)
+{
+    WaitCursor busy;
+    // The lists are read straight from the editors' bytes, x on a second thread; this
+    // thread waits for it, so nothing edits the editors meanwhile.
+    const std::string_view textX = EditorLines(*input(x).Memo1).text();
+    const std::string_view textY = EditorLines(*input(y).Memo1).text();
+    StreamedList listX, listY;
+    morvane::platform::readTexts(textX, textY, listX, listY);
+
+    // The window is filled only once tiled, so the lines are laid out once, at their
+    // final width. The result is the text it opens with: there is nothing to undo to.
+    std::size_t bytes = 0, lines = 0;
+    if (morvane::OperationSize(op, listX, listY, bytes, lines)) {
+        // Its size known, the text goes in as it is written.
+        TfrmId& window = openResult(command, repeats);
+        EditorLines(*window.Memo1).loadWritten(bytes, lines, [&](const morvane::BlockSink& sink) {
+            morvane::WriteOperation(op, listX, listY, sink);
+            listX = StreamedList();
+            listY = StreamedList();
+        });
+        return;
+    }
+    ListText result(resultBytesAtMost(op, textX, textY));
+    morvane::WriteOperation(op, listX, listY, result.sink());
+    listX = StreamedList();   // the keys go before the text goes in
+    listY = StreamedList();
+    TfrmId& window = openResult(command, repeats);
+    EditorLines(*window.Memo1).loadText(result.text());
 }
 
 void TmainForm::atJiaojiExecute()
 {
-    WaitCursor busy;
-    openResult(*atJiaoji, morvane::Intersect(linesOf(frmId_a), linesOf(frmId_b)), Repeats::Counted);
+    showResult(*atJiaoji, SetOperation::Intersect, frmId_a, frmId_b, Repeats::Counted);
 }
 
 void TmainForm::atBingjiExecute()
 {
-    WaitCursor busy;
-    // One list from both editors, A's lines first, in room made for both at once (a
-    // little over the line count, as the line split estimates its own room).
-    auto& a = *input(frmId_a).Memo1;
-    auto& b = *input(frmId_b).Memo1;
-    const auto size = [](const QsciScintilla& editor, unsigned int message) {
-        return static_cast<std::size_t>(editor.SendScintilla(message));
-    };
-    const std::size_t lines = size(a, QsciScintillaBase::SCI_GETLINECOUNT) + size(b, QsciScintillaBase::SCI_GETLINECOUNT);
-    IdList both;
-    both.reserve(lines + lines / 8, size(a, QsciScintillaBase::SCI_GETLENGTH) + size(b, QsciScintillaBase::SCI_GETLENGTH));
-    EditorLines(a).fill(both);
-    EditorLines(b).fill(both);
-    openResult(*atBingji, morvane::Unite(std::move(both), IdList()), Repeats::Once);
+    showResult(*atBingji, SetOperation::Unite, frmId_a, frmId_b, Repeats::Once);
 }
 
 void TmainForm::atBuji_A_BExecute()
 {
-    WaitCursor busy;
-    openResult(*atBuji_A_B, morvane::Subtract(linesOf(frmId_a), linesOf(frmId_b)), Repeats::Counted);
+    showResult(*atBuji_A_B, SetOperation::Subtract, frmId_a, frmId_b, Repeats::Counted);
 }
 
 void TmainForm::atBuji_B_AExecute()
 {
-    WaitCursor busy;
-    openResult(*atBuji_B_A, morvane::Subtract(linesOf(frmId_b), linesOf(frmId_a)), Repeats::Counted);
+    showResult(*atBuji_B_A, SetOperation::Subtract, frmId_b, frmId_a, Repeats::Counted);
 }
 
 void TmainForm::atJiaoji_BujiExecute()
 {
-    WaitCursor busy;
-    openResult(*atJiaoji_Buji, morvane::ComplementIntersection(linesOf(frmId_a), linesOf(frmId_b)), Repeats::Once);
+    showResult(*atJiaoji_Buji, SetOperation::ComplementIntersection, frmId_a, frmId_b, Repeats::Once);
 }

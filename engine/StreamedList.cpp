@@ -377,4 +377,57 @@ bool WriteDeduped(StreamedList& list, const BlockSink& sink)
     return WriteLines(lines, sink);
 }
 
+namespace {
+
+// Counts the lines a walk keeps.
+template <bool once>
+class CountOut {
+public:
+    void put(std::uint64_t key, bool keep) noexcept
+    {
+        if constexpr (once) keep &= count_ == 0 || key != last_;
+        count_ += keep;
+        last_ = keep ? key : last_;
+    }
+    std::size_t count() const noexcept { return count_; }
+
+private:
+    std::size_t count_ = 0;
+    std::uint64_t last_ = 0;
+};
+
+template <class Steps>
+std::size_t countWalk(const std::vector<std::uint64_t>& x, const std::vector<std::uint64_t>& y)
+{
+    CountOut<Steps::once> out;
+    detail::Walk<Steps>(x, y, detail::KeyOrder{}, out);
+    return out.count();
+}
+
+} // namespace
+
+bool OperationSize(SetOperation op, const StreamedList& x, const StreamedList& y, std::size_t& bytes,
+                   std::size_t& lines)
+{
+    using Mode = StreamedList::State::Mode;
+    const StreamedList::State& a = *x.state_;
+    const StreamedList::State& b = *y.state_;
+    // WriteOperation's walk over keys alone, and no other.
+    const bool keyed = a.mode != Mode::Text && b.mode != Mode::Text && a.text.empty() && b.text.empty() &&
+                       a.first.empty() && b.first.empty();
+    const bool sameShape = a.mode == Mode::Empty || b.mode == Mode::Empty || a.codec.shape == b.codec.shape;
+    if (!keyed || !sameShape) return false;
+    switch (op) {
+    case SetOperation::Intersect: lines = countWalk<detail::IntersectSteps>(a.numbers, b.numbers); break;
+    case SetOperation::Unite: lines = countWalk<detail::UniteSteps>(a.numbers, b.numbers); break;
+    case SetOperation::Subtract: lines = countWalk<detail::SubtractSteps>(a.numbers, b.numbers); break;
+    case SetOperation::ComplementIntersection:
+        lines = countWalk<detail::ComplementSteps>(a.numbers, b.numbers);
+        break;
+    }
+    const detail::NumberCodec& codec = a.mode == Mode::Numbers ? a.codec : b.codec;
+    bytes = lines == 0 ? 0 : lines * (codec.shape.length() + 1);
+    return true;
+}
+
 } // namespace morvane

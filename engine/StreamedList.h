@@ -50,11 +50,18 @@ private:
     std::unique_ptr<State> state_;
     friend bool WriteOperation(SetOperation, StreamedList&, StreamedList&, const BlockSink&);
     friend bool WriteDeduped(StreamedList&, const BlockSink&);
+    friend bool OperationSize(SetOperation, const StreamedList&, const StreamedList&, std::size_t&, std::size_t&);
 };
 
 // Writes the result of `op` on x and y (Subtract: x minus y), as the operations of
 // SetOperations.h give it. False if the sink stopped.
 bool WriteOperation(SetOperation op, StreamedList& x, StreamedList& y, const BlockSink& sink);
+
+// The bytes and lines WriteOperation would write, when a walk over keys can tell
+// without writing (both lists keyed alike, with no lines of another kind); false
+// when only writing can tell.
+bool OperationSize(SetOperation op, const StreamedList& x, const StreamedList& y, std::size_t& bytes,
+                   std::size_t& lines);
 
 // Writes the list sorted, with RemoveRepeats applied.
 bool WriteDeduped(StreamedList& list, const BlockSink& sink);

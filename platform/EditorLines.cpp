@@ -1,6 +1,14 @@
 #include "EditorLines.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include <Qsci/qsciscintilla.h>
@@ -39,6 +47,34 @@ std::string withPlatformBreaks(std::string_view text)
 long documentLength(const ListEditor& editor)
 {
     return editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+}
+
+// The LFs of a text, eight bytes at a time (a byte loop takes a sixth of a second
+// over 200 MB).
+std::size_t countLineFeeds(std::string_view text) noexcept
+{
+    constexpr std::uint64_t ones = 0x0101010101010101, high = ones * 0x80, low = ~high, lf = ones * '\n';
+    const char* p = text.data();
+    std::size_t words = text.size() / 8, count = 0;
+    while (words > 0) {
+        // At most 255 words a round: a byte of `lanes` counts at most 255 LFs.
+        const std::size_t round = std::min<std::size_t>(words, 255);
+        std::uint64_t lanes = 0;
+        for (std::size_t k = 0; k < round; ++k) {
+            std::uint64_t word;
+            std::memcpy(&word, p + 8 * k, 8);
+            const std::uint64_t x = word ^ lf;   // a zero byte where an LF was
+            lanes += (~(((x & low) + low) | x) & high) >> 7;
+        }
+        p += 8 * round;
+        words -= round;
+        // The eight byte counts added up, as four 16-bit sums first.
+        lanes = (lanes & 0x00FF00FF00FF00FF) + ((lanes >> 8) & 0x00FF00FF00FF00FF);
+        count += (lanes * 0x0001000100010001) >> 48;
+    }
+    for (const char* end = text.data() + text.size(); p < end; ++p)
+        count += *p == '\n';
+    return count;
 }
 
 std::string_view documentBytes(const ListEditor& editor)
@@ -144,25 +180,37 @@ void EditorLines::replaceLines(const IdList& list)
     replaceWith(list, finalBreak, History::Recorded);
 }
 
-void EditorLines::replaceWith(const IdList& list, bool finalBreak, History history)
+void EditorLines::replaceText(std::string_view text, std::string_view more)
 {
-    const std::size_t lines = list.count();
-    std::size_t length = 0;
-    for (std::size_t i = 0; i < lines; ++i)
-        length += list.line(i).size() + 1;
-    if (length > 0 && !finalBreak)
-        --length;
+    replaceWithText(text, more, History::Recorded);
+}
+
+void EditorLines::loadText(std::string_view text)
+{
+    replaceWithText(text, {}, History::Forgotten);
+}
+
+std::size_t EditorLines::lineAt(std::size_t position) const
+{
+    return static_cast<std::size_t>(
+        editor_.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+}
+
+std::string_view EditorLines::text() const
+{
+    return documentBytes(editor_);
+}
+
+void EditorLines::replaceWith(std::size_t length, std::size_t lines, std::size_t alsoNeeded, History history,
+                              const std::function<void()>& put)
+{
     const auto oldLength = static_cast<std::size_t>(documentLength(editor_));
     if (oldLength == 0 && length == 0)
         return;
-    // The lines go in a slice at a time while the edit is not reported as it goes
-    // (see ListEditor::BulkEdit); otherwise at once.
-    const std::size_t sliceBytes = ListEditor::BulkEdit::slicesQuietly(editor_) ? std::size_t{1} << 20 : length;
-    const std::size_t sliceRoom = std::min(sliceBytes, length) + 64;
     // Room for the new text, for the undo record of both texts, the line table and the
-    // slice, before anything changes: a replacement that cannot have it leaves the
-    // text as it was.
-    editor_.makeRoom(length, (history == History::Recorded ? oldLength + length : 0) + sliceRoom +
+    // caller's buffers, before anything changes: a replacement that cannot have it
+    // leaves the text as it was.
+    editor_.makeRoom(length, (history == History::Recorded ? oldLength + length : 0) + alsoNeeded +
                                  ListEditor::lineTableBytes(lines));
 
     // Undo is recorded, or not, for the whole replacement, however it ends. (The
@@ -188,26 +236,163 @@ void EditorLines::replaceWith(const IdList& list, bool finalBreak, History histo
 
     if (oldLength != 0)
         editor_.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
-    if (length == 0)
-        return;
+    if (length != 0)
+        put();
+}
 
-    // The lines go in straight from the list, a slice at a time: no copy of the whole
-    // text is made. Slices end after a break, so no CR LF pair is ever split.
-    std::string slice;
-    slice.reserve(sliceRoom);
-    std::string normalised;
-    for (std::size_t i = 0; i < lines; ++i) {
-        slice += list.line(i);
-        if (i + 1 < lines || finalBreak)
-            slice += '\n';
-        if (slice.size() >= sliceBytes || i + 1 == lines) {
-            std::string_view text = slice;
-            if (normaliseBreaks(text, normalised))
-                text = normalised;
-            editor_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()),
-                                  text.data());
-            slice.clear();
+void EditorLines::replaceWith(const IdList& list, bool finalBreak, History history)
+{
+    const std::size_t lines = list.count();
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < lines; ++i)
+        length += list.line(i).size() + 1;
+    if (length > 0 && !finalBreak)
+        --length;
+    // The lines go in a slice at a time while the edit is not reported as it goes
+    // (see ListEditor::BulkEdit); otherwise at once.
+    const std::size_t sliceBytes = ListEditor::BulkEdit::slicesQuietly(editor_) ? std::size_t{1} << 20 : length;
+    const std::size_t sliceRoom = std::min(sliceBytes, length) + 64;
+    replaceWith(length, lines, sliceRoom, history, [&] {
+        // The lines go in straight from the list, a slice at a time: no copy of the whole
+        // text is made. Slices end after a break, so no CR LF pair is ever split.
+        std::string slice;
+        slice.reserve(sliceRoom);
+        std::string normalised;
+        for (std::size_t i = 0; i < lines; ++i) {
+            slice += list.line(i);
+            if (i + 1 < lines || finalBreak)
+                slice += '\n';
+            if (slice.size() >= sliceBytes || i + 1 == lines) {
+                std::string_view text = slice;
+                if (normaliseBreaks(text, normalised))
+                    text = normalised;
+                editor_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()),
+                                      text.data());
+                slice.clear();
+            }
         }
+    });
+}
+
+void EditorLines::replaceWithText(std::string_view text, std::string_view more, History history)
+{
+    // Lines the engine writes hold no break, but any other text gets the editor's.
+    std::string normalised, normalisedMore;
+    if (!text.empty() && normaliseBreaks(text, normalised))
+        text = normalised;
+    if (!more.empty() && normaliseBreaks(more, normalisedMore))
+        more = normalisedMore;
+    const std::size_t lines = countLineFeeds(text) + countLineFeeds(more);
+    replaceWith(text.size() + more.size(), lines, 0, history, [&] {
+        for (const std::string_view piece : {text, more})
+            if (!piece.empty())
+                editor_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()),
+                                      piece.data());
+    });
+}
+
+void EditorLines::loadWritten(std::size_t bytes, std::size_t lines, const std::function<void(const BlockSink&)>& write)
+{
+    replaceWithWritten(bytes, lines, History::Forgotten, write);
+}
+
+void EditorLines::replaceWritten(std::size_t bytes, std::size_t lines,
+                                 const std::function<void(const BlockSink&)>& write)
+{
+    replaceWithWritten(bytes, lines, History::Recorded, write);
+}
+
+void EditorLines::replaceWithWritten(std::size_t bytes, std::size_t lines, History history,
+                                     const std::function<void(const BlockSink&)>& write)
+{
+    // The text is written into one buffer of its size on another thread while this one
+    // hands each finished part to the editor.
+    std::unique_ptr<char[]> buffer(new char[bytes == 0 ? 1 : bytes]);
+    std::mutex mutex;
+    std::condition_variable progress;
+    std::size_t written = 0;   // bytes of the buffer written, under `mutex`
+    bool done = false, stop = false;
+    bool tooLong = false;   // the writer's alone
+    std::exception_ptr failed;
+
+    std::thread writer([&] {
+        std::size_t at = 0;
+        try {
+            write([&](std::string_view block) {
+                if (block.size() > bytes - at) {
+                    tooLong = true;
+                    return false;
+                }
+                std::memcpy(buffer.get() + at, block.data(), block.size());
+                at += block.size();
+                const std::lock_guard<std::mutex> lock(mutex);
+                written = at;
+                progress.notify_one();
+                return !stop;
+            });
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        const std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        progress.notify_one();
+    });
+    const auto finish = [&] {
+        if (!writer.joinable())
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        writer.join();
+    };
+
+    std::size_t taken = 0;
+    bool replaced = false;
+    try {
+        // A writer fails, if at all, before its first block: the text stays as it was.
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            progress.wait(lock, [&] { return written > 0 || done; });
+            if (done && failed)
+                std::rethrow_exception(failed);
+        }
+        replaceWith(bytes, lines, 0, history, [&] {
+            replaced = true;
+            for (;;) {
+                std::size_t upTo = 0;
+                bool finished = false;
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    progress.wait(lock, [&] { return written > taken || done; });
+                    upTo = written;
+                    finished = done;
+                }
+                if (upTo > taken) {
+                    editor_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(upTo - taken),
+                                          buffer.get() + taken);
+                    taken = upTo;
+                } else if (finished) {
+                    break;
+                }
+            }
+            finish();
+            // A text that did not come whole is taken back: within the edit where
+            // nothing is recorded, by undoing the edit otherwise.
+            if ((failed || tooLong || taken != bytes) && history == History::Forgotten)
+                editor_.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+        });
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    if (failed || tooLong || taken != bytes) {
+        if (replaced && history == History::Recorded)
+            editor_.undo();
+        if (failed)
+            std::rethrow_exception(failed);
+        throw std::logic_error("the written text is not of the size told");
     }
 }
 

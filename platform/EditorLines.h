@@ -8,6 +8,7 @@
 
 #include "IccidConversion.h"
 #include "IdList.h"
+#include "StreamedList.h"
 
 namespace morvane::platform {
 
@@ -29,6 +30,13 @@ public:
     void useWholeText(const std::function<void(std::string_view)>& use) const;
     // The selected part of the whole text.
     std::string selectedText() const;
+    // The editor's own bytes, its breaks as they are (LF): valid until the editor next
+    // changes. Scintilla's gap is moved out of the text first, so while nothing edits
+    // the editor the bytes may be read from other threads.
+    std::string_view text() const;
+    // The line that holds byte `position` of text(): the number of lines before it
+    // when a line starts there.
+    std::size_t lineAt(std::size_t position) const;
 
     // Appends lines 0 to count - 1 to `list`.
     void fill(IdList& list) const;
@@ -42,10 +50,28 @@ public:
     // change notification), keeping whether the text ends in a line break: the
     // text a line-by-line rewrite of every line would leave.
     void replaceLines(const IdList& list);
+    // As replaceAll and load, with `text` (followed by `more`) as it stands: its breaks
+    // LF, any other break made LF. The pieces must not split a CR LF pair.
+    void replaceText(std::string_view text, std::string_view more = {});
+    void loadText(std::string_view text);
+    // As loadText and replaceText, for a text of `bytes` bytes in `lines` lines that
+    // `write` gives to its sink in whole lines on another thread: the editor takes each
+    // piece as it comes. If `write` fails, or gives another size, the text is left as
+    // it was and the failure thrown (std::logic_error for a text of another size).
+    void loadWritten(std::size_t bytes, std::size_t lines, const std::function<void(const BlockSink&)>& write);
+    void replaceWritten(std::size_t bytes, std::size_t lines, const std::function<void(const BlockSink&)>& write);
 
 private:
     enum class History { Recorded, Forgotten };
     void replaceWith(const IdList& list, bool finalBreak, History history);
+    void replaceWithText(std::string_view text, std::string_view more, History history);
+    void replaceWithWritten(std::size_t bytes, std::size_t lines, History history,
+                            const std::function<void(const BlockSink&)>& write);
+    // Makes room for a text of `length` bytes in `lines` lines (and `alsoNeeded` bytes
+    // of the caller's), then empties the editor and has `put` append the new text, as
+    // one edit whose undo is recorded or not.
+    void replaceWith(std::size_t length, std::size_t lines, std::size_t alsoNeeded, History history,
+                     const std::function<void()>& put);
 
     ListEditor& editor_;
     mutable std::string lineBuffer_;

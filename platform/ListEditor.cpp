@@ -225,10 +225,11 @@ void ListEditor::makeRoom(std::size_t length, std::size_t alsoNeeded)
 {
     // A buffer that holds the current text already has room for any text shorter than it.
     const auto current = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
-    makeSpare((length + 1 > current ? length + 1 : 0) + alsoNeeded);
-    // Room strictly larger than the text: otherwise Scintilla grows the buffer half as
-    // much again, zeroed (resident) but never used.
-    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(length + 1));
+    makeSpare((length + 2 > current ? length + 2 : 0) + alsoNeeded);
+    // Room for the text and a gap of two: with less, Scintilla grows the buffer half as
+    // much again, zeroed (resident) but never used, and handing out its bytes
+    // (SCI_GETCHARACTERPOINTER, which wants a gap of more than one) copies them all.
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(length + 2));
 }
 
 void ListEditor::setWrapping(bool on)

@@ -2,12 +2,15 @@
 // lists pasted from the clipboard, the five tool buttons clicked, the result
 // windows read back, and the line tools of A. Offscreen; prints `name value unit`.
 //
-//   morvane-bench-windows [N] [--runs K] [--seed S] [--long-line]
+//   morvane-bench-windows [N] [--runs K] [--seed S] [--long-line] [--sets PATH | --no-sets]
 //
 // N lines in A and in B (default 1,000,000): random ICCIDs ("89", 17 random digits
 // and the Luhn check digit), all distinct, half of them in both lists. With K > 1
 // each run is a fresh process and the figures printed are the medians. With
 // --long-line, A's list joined by commas into one line is pasted and typed into too.
+// Each command is followed by morvane-sets doing the same work on the same lists
+// (written to temporary files), timed as a child process: PATH, or by default the
+// build tree's tools/morvane-sets beside this program's folder.
 
 #include <algorithm>
 #include <chrono>
@@ -18,13 +21,17 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +45,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <Qsci/qsciscintillabase.h>
 
 #include "AuditStatus.h"
 #include "EditorLines.h"
@@ -197,6 +206,72 @@ void settle()
     }
 }
 
+// ---------------------------------------------------------------- morvane-sets
+
+// morvane-sets on the bench's lists, written to files of a temporary folder that goes
+// with this object: each command timed as a fresh process, its output to a file.
+class Sets {
+public:
+    Sets(std::string program, const std::string& a, const std::string& b) : program_(std::move(program))
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/morvane-bench-XXXXXX";
+        check(mkdtemp(pattern.data()) != nullptr, "cannot make a temporary folder");
+        folder_ = pattern;
+        write("a.txt", a);
+        write("b.txt", b);
+    }
+    ~Sets()
+    {
+        for (const char* name : {"a.txt", "b.txt", "out.txt", "cut.txt"})
+            unlink(path(name).c_str());
+        rmdir(folder_.c_str());
+    }
+    Sets(const Sets&) = delete;
+    Sets& operator=(const Sets&) = delete;
+
+    std::string path(const char* name) const { return folder_ + "/" + name; }
+
+    // Runs `morvane-sets args...` with stdout to `output` (a name in the folder);
+    // its wall time in seconds. The output must be `bytes` long: the same result.
+    double run(const std::vector<std::string>& args, const char* output, std::size_t bytes) const
+    {
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program_.c_str()));
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        const std::string out = path(output);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const auto start = std::chrono::steady_clock::now();
+        pid_t child = 0;
+        const int failed = posix_spawn(&child, program_.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        check(failed == 0, "cannot start " + program_);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        check(WIFEXITED(status) && WEXITSTATUS(status) == 0, "morvane-sets " + args.front() + " failed");
+        struct stat written {};
+        check(stat(out.c_str(), &written) == 0 && std::size_t(written.st_size) == bytes,
+              "morvane-sets " + args.front() + " wrote another result than the windows");
+        return wall;
+    }
+
+private:
+    void write(const char* name, const std::string& text) const
+    {
+        std::ofstream file(path(name), std::ios::binary);
+        file.write(text.data(), std::streamsize(text.size()));
+        check(bool(file), std::string("cannot write ") + path(name));
+    }
+
+    std::string program_;
+    std::string folder_;
+};
+
 // ---------------------------------------------------------------- the run
 
 QString countText(std::size_t n)
@@ -227,7 +302,12 @@ std::string textOf(TfrmId& window)
 
 class Run {
 public:
-    Run(std::size_t n, std::uint64_t seed, bool longLine) : n_(n), lists_(makeLists(n, seed)), longLine_(longLine) {}
+    Run(std::size_t n, std::uint64_t seed, bool longLine, const std::string& sets)
+        : n_(n), lists_(makeLists(n, seed)), longLine_(longLine)
+    {
+        if (!sets.empty())
+            sets_ = std::make_unique<Sets>(sets, lists_.a, lists_.b);
+    }
 
     std::vector<Figure> figures() const { return figures_; }
 
@@ -318,12 +398,16 @@ public:
             // A, B and one result of their size: what a person has open after one command.
             figures_.push_back({"rss", statusMegabytes("VmRSS"), "MB"});
             resident("with A, B and one result");
+            const std::size_t bytes = textBytes(*result);
             close(result);
+            compare("intersect", {"intersect", "a.txt", "b.txt"}, bytes);
         }
         for (const Command* command : {&unite, &aMinusB, &bMinusA, &complement}) {
             QPointer<TfrmId> result = run(form, *command);
             noBox(command->name);
+            const std::size_t bytes = textBytes(*result);
             close(result);
+            compare(command->name, {command->name, "a.txt", "b.txt"}, bytes);
         }
         check(EditorLines(*a.Memo1).count() == aLines && EditorLines(*b.Memo1).count() == bLines,
               "a command changed A or B");
@@ -333,16 +417,20 @@ public:
         noBox("dedupe");
         checkLines(a, "dedupe", n_, lists_.aMin, lists_.aMax);
         const std::string sorted = textOf(a);
+        compare("dedupe", {"dedupe", "a.txt"}, textBytes(a));
 
         time("cut19", [&] { click(a.Button1); });
         noBox("cut19");
         checkLines(a, "cut19", n_, lists_.aMin.substr(0, 19), lists_.aMax.substr(0, 19));
+        // Its output is complete20's input, as A's cut lines are the window's.
+        compare("cut19", {"cut19", "a.txt"}, textBytes(a), "cut.txt");
 
         // Every ICCID here carries its check digit: completing gives back the sorted list.
         time("complete20", [&] { click(a.Button3); });
         noBox("complete20");
         checkLines(a, "complete20", n_, lists_.aMin, lists_.aMax);
         check(textOf(a) == sorted, "complete20: the completed lines differ from the originals");
+        compare("complete20", {"complete20", "cut.txt"}, textBytes(a));
 
         QGuiApplication::clipboard()->clear();
         time("copy", [&] { click(a.Button2); });
@@ -355,7 +443,13 @@ public:
             typeIntoOneLongLine(a, sorted, noBox);
 
         resident("at the end");
-        std::fprintf(stderr, "resident %-28s %7.0f MB\n", "at most", statusMegabytes("VmHWM"));
+        std::fprintf(stderr, "resident %-28s %7.0f MB\n", "at most in a timed step", highest_);
+        if (!comparisons_.empty()) {
+            std::fprintf(stderr, "\n%-11s %9s %13s %6s\n", "command", "windows", "morvane-sets", "ratio");
+            for (const Comparison& c : comparisons_)
+                std::fprintf(stderr, "%-11s %7.3f s %11.3f s %5.2fx\n", c.name.c_str(), c.windows, c.sets,
+                             c.windows / c.sets);
+        }
     }
 
     // One line as long as A's list (a comma-separated list pasted as it is): pasted over
@@ -382,6 +476,37 @@ public:
     }
 
 private:
+    struct Comparison {
+        std::string name;
+        double windows, sets;
+    };
+
+    // morvane-sets doing what the command just timed did, on the same lists, timed
+    // right after it; its result must be as long as the window's (`bytes`).
+    void compare(const std::string& name, const std::vector<std::string>& args, std::size_t bytes,
+                 const char* output = "out.txt")
+    {
+        if (!sets_)
+            return;
+        std::vector<std::string> withPaths;
+        for (const std::string& arg : args)
+            withPaths.push_back(arg.find('.') == std::string::npos ? arg : sets_->path(arg.c_str()));
+        const double sets = sets_->run(withPaths, output, bytes);
+        double windows = 0;
+        for (const Figure& f : figures_)
+            if (f.name == name)
+                windows = f.value;
+        std::fprintf(stderr, "%-11s %7.3f s wall (morvane-sets, %.2fx of it)\n", "", sets, windows / sets);
+        figures_.push_back({"sets-" + name, sets, "s"});
+        figures_.push_back({"ratio-" + name, windows / sets, "x"});
+        comparisons_.push_back({name, windows, sets});
+    }
+
+    static std::size_t textBytes(TfrmId& window)
+    {
+        return std::size_t(window.Memo1->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    }
+
     struct Command {
         QAction* action;
         const char* name;
@@ -392,12 +517,19 @@ private:
     template <class Step>
     void time(const char* name, Step step)
     {
+        // The peak is counted from here (Linux: "5" to clear_refs resets VmHWM).
+        const bool peakReset = bool(std::ofstream("/proc/self/clear_refs") << "5");
         const Stopwatch watch;
         step();
         settle();
         const double wall = watch.wall();
-        std::fprintf(stderr, "%-11s %7.3f s wall %7.3f s cpu\n", name, wall, watch.cpu());
+        const double peak = statusMegabytes("VmHWM");
+        std::fprintf(stderr, "%-11s %7.3f s wall %7.3f s cpu   (resident at most %.0f MB %s)\n", name, wall,
+                     watch.cpu(), peak, peakReset ? "during it" : "so far");
         figures_.push_back({name, wall, "s"});
+        if (peakReset)
+            figures_.push_back({"peak-" + std::string(name), peak, "MB"});
+        highest_ = std::max(highest_, peak);
     }
 
     static void click(QWidget* button)
@@ -463,10 +595,13 @@ private:
     std::size_t n_;
     Lists lists_;
     bool longLine_;
+    std::unique_ptr<Sets> sets_;
+    std::vector<Comparison> comparisons_;
+    double highest_ = 0;   // the highest peak of a timed step
     std::vector<Figure> figures_;
 };
 
-int runOnce(int argc, char* argv[], std::size_t n, std::uint64_t seed, bool longLine)
+int runOnce(int argc, char* argv[], std::size_t n, std::uint64_t seed, bool longLine, const std::string& sets)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -474,21 +609,22 @@ int runOnce(int argc, char* argv[], std::size_t n, std::uint64_t seed, bool long
     QApplication::setApplicationDisplayName(QStringLiteral("Morvane"));
     morvane::platform::installFontSubstitutions();
 
-    Run run(n, seed, longLine);
     try {
+        Run run(n, seed, longLine, sets);
         run.go();
+        for (const Figure& f : run.figures())
+            std::printf("%s %.3f %s\n", f.name.c_str(), f.value, f.unit);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "morvane-bench-windows: %s\n", error.what());
         return 1;
     }
-    for (const Figure& f : run.figures())
-        std::printf("%s %.3f %s\n", f.name.c_str(), f.value, f.unit);
     std::fflush(stdout);
     return 0;
 }
 
 // Runs one measuring child and collects its figures; false if it failed.
-bool runChild(int argc, char* argv[], std::size_t n, std::uint64_t seed, bool longLine, std::vector<Figure>& figures)
+bool runChild(int argc, char* argv[], std::size_t n, std::uint64_t seed, bool longLine, const std::string& sets,
+              std::vector<Figure>& figures)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -500,7 +636,7 @@ bool runChild(int argc, char* argv[], std::size_t n, std::uint64_t seed, bool lo
         close(fds[0]);
         dup2(fds[1], STDOUT_FILENO);
         close(fds[1]);
-        std::_Exit(runOnce(argc, argv, n, seed, longLine));
+        std::_Exit(runOnce(argc, argv, n, seed, longLine, sets));
     }
     close(fds[1]);
     std::string out;
@@ -520,14 +656,14 @@ bool runChild(int argc, char* argv[], std::size_t n, std::uint64_t seed, bool lo
         char name[32], unit[8];
         double value = 0;
         if (std::sscanf(line.c_str(), "%31s %lf %7s", name, &value, unit) == 3)
-            figures.push_back({name, value, unit[0] == 'M' ? "MB" : "s"});
+            figures.push_back({name, value, unit[0] == 'M' ? "MB" : unit[0] == 'x' ? "x" : "s"});
     }
     return true;
 }
 
 [[noreturn]] void usage()
 {
-    std::fprintf(stderr, "usage: morvane-bench-windows [N] [--runs K] [--seed S] [--long-line]\n");
+    std::fprintf(stderr, "usage: morvane-bench-windows [N] [--runs K] [--seed S] [--long-line] [--sets PATH | --no-sets]\n");
     std::exit(2);
 }
 
@@ -539,10 +675,17 @@ int main(int argc, char* argv[])
     int runs = 1;
     std::uint64_t seed = 20240917;
     bool longLine = false;
+    // morvane-sets of the same build tree: <tree>/bench/this and <tree>/tools/morvane-sets.
+    std::string sets = argv[0];
+    sets = sets.substr(0, sets.find_last_of('/') + 1) + "../tools/morvane-sets";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--long-line")
             longLine = true;
+        else if (arg == "--sets" && i + 1 < argc)
+            sets = argv[++i];
+        else if (arg == "--no-sets")
+            sets.clear();
         else if (arg == "--runs" && i + 1 < argc)
             runs = std::atoi(argv[++i]);
         else if (arg == "--seed" && i + 1 < argc)
@@ -556,8 +699,12 @@ int main(int argc, char* argv[])
         usage();
     // Qt gets no arguments of ours.
     int qtArgc = 1;
+    if (!sets.empty() && access(sets.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "morvane-bench-windows: no morvane-sets at %s (--sets PATH, or --no-sets)\n", sets.c_str());
+        return 2;
+    }
     if (runs == 1)
-        return runOnce(qtArgc, argv, n, seed, longLine);
+        return runOnce(qtArgc, argv, n, seed, longLine, sets);
 
     // Each run in a fresh process: a heap that earlier runs grew would blur the memory figure.
     std::vector<std::string> order;
@@ -566,7 +713,7 @@ int main(int argc, char* argv[])
     for (int r = 0; r < runs; ++r) {
         std::vector<Figure> figures;
         std::fprintf(stderr, "run %d of %d\n", r + 1, runs);
-        if (!runChild(qtArgc, argv, n, seed, longLine, figures)) {
+        if (!runChild(qtArgc, argv, n, seed, longLine, sets, figures)) {
             std::fprintf(stderr, "morvane-bench-windows: run %d failed\n", r + 1);
             return 1;
         }

@@ -24,9 +24,12 @@
 
 #include "EditorLines.h"
 #include "Fonts.h"
+#include "Exception.h"
+#include "IccidConversion.h"
 #include "IdList.h"
 #include "ListEditor.h"
 #include "MemoryBudget.h"
+#include "RewrittenLines.h"
 #include "TfrmId.h"
 #include "TfrmId_a.h"
 #include "TfrmId_b.h"
@@ -369,6 +372,59 @@ private slots:
         QCOMPARE(lineChanges.count(), 0);
     }
 
+    // The walk the line tools take over the editor's bytes gives what the same tool
+    // gives over the text's lines as a list, breaks of every kind included, and a
+    // tool that fails part-way leaves the lines after the failure as they were.
+    void rewrittenLinesAsAList_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("LF") << QByteArray("12345678901234567894\n12\n\n");
+        QTest::newRow("no final break") << QByteArray("123456789012345678901\n1234567890123456789");
+        QTest::newRow("CR LF and lone CR") << QByteArray("12345678901234567894\r\n12\r34\r\n\r");
+        QTest::newRow("empty lines only") << QByteArray("\n\r\n\r");
+        QTest::newRow("fails part-way") << QByteArray("1234567890123456789\nab\r\n12345678901234567891\n");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void rewrittenLinesAsAList()
+    {
+        QFETCH(QByteArray, text);
+        const std::string_view bytes(text.constData(), std::size_t(text.size()));
+        for (const auto tool : {&morvane::CutLinesTo19, &morvane::CompleteLinesTo20}) {
+            morvane::IdList list;
+            list.appendText(bytes);
+            morvane::IdListLines listLines(list);
+            bool listFailed = false;
+            try {
+                tool(listLines);
+            } catch (const morvane::EConvertError&) {
+                listFailed = true;
+            }
+            std::string expected = list.joined("\n");
+            if (!text.endsWith('\n') && !expected.empty())
+                expected.pop_back();
+
+            RewrittenLines walked(bytes, list.count());
+            bool walkFailed = false;
+            try {
+                tool(walked);
+            } catch (const morvane::EConvertError&) {
+                walkFailed = true;
+            }
+            QCOMPARE(walkFailed, listFailed);
+            QCOMPARE(walked.finish(), expected);
+        }
+    }
+
+    void rewrittenLinesAreWalkedInOrder()
+    {
+        RewrittenLines walked("a\nb\nc\n", 3);
+        QCOMPARE(walked.line(1), std::string_view("b"));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, walked.line(0));
+        walked.replaceLine(2, "z");
+        QCOMPARE(walked.finish(), std::string("a\nb\nz\n"));
+    }
+
     void lineTools_data()
     {
         QTest::addColumn<QByteArray>("tool");
@@ -450,6 +506,25 @@ private slots:
         button(*window, "Button1")->click();
         QCOMPARE(textOf(*window),
                  QByteArray("1234567890123456789\n126\n12345678x0123456789\n1234567890123456789\n"));
+    }
+
+    // The same with the failure late in the list and empty lines before it: the lines
+    // before it converted, the line and the rest as they were, one undo step.
+    void twentyFailingLateKeepsTheLinesAfterIt()
+    {
+        TfrmId* window = openResult();
+        const QByteArray before = "\n\n\n\n\n\n\n\n1234567890123456789\n1234567890123456789\n"
+                                  "12345678x0123456789\n1234567890123456789\n12\n";
+        putText(*window, before);
+        window->Memo1->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+        button(*window, "Button3")->click();
+        QCOMPARE(textOf(*window), QByteArray("\n\n\n\n\n\n\n\n12345678901234567894\n12345678901234567894\n"
+                                             "12345678x0123456789\n1234567890123456789\n12\n"));
+        QCOMPARE(boxes().size(), std::size_t{1});
+        QCOMPARE(boxes()[0].text, QStringLiteral("'x' is not a valid integer value."));
+        window->Memo1->undo();
+        QCOMPARE(textOf(*window), before);
+        QVERIFY(!window->Memo1->isUndoAvailable());
     }
 
     void twentyFailingOnTheFirstLineChangesNothing()

@@ -3,6 +3,7 @@
 // run out of memory.
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -549,6 +550,69 @@ private slots:
         QVERIFY(refusals > 0);
         editor.setText(QStringLiteral("still\nworks\n"));
         QCOMPARE(bytesOf(editor), QByteArray("still\nworks\n"));
+    }
+
+    // A text written on another thread goes in whole, in blocks of any size: loaded,
+    // with nothing to undo; in place of a text, as one undo step. A writer that fails
+    // or writes another size leaves the text as it was.
+    void writtenText_data()
+    {
+        QTest::addColumn<int>("blockLines");   // lines a block; 0: the writer fails part-way
+        QTest::addColumn<int>("extraBytes");   // bytes written beyond the size told
+        QTest::addColumn<QByteArray>("before");   // empty: loaded, otherwise replaced
+        for (const QByteArray& before : {QByteArray(), QByteArray("old\nlines\n")}) {
+            const char* how = before.isEmpty() ? "loaded, " : "replaced, ";
+            QTest::newRow(QByteArray(how).append("one block")) << 100'000 << 0 << before;
+            QTest::newRow(QByteArray(how).append("many blocks")) << 7 << 0 << before;
+            QTest::newRow(QByteArray(how).append("writer fails part-way")) << 0 << 0 << before;
+            QTest::newRow(QByteArray(how).append("longer than told")) << 1'000 << 21 << before;
+            QTest::newRow(QByteArray(how).append("shorter than told")) << 1'000 << -21 << before;
+        }
+    }
+
+    void writtenText()
+    {
+        QFETCH(int, blockLines);
+        QFETCH(int, extraBytes);
+        QFETCH(QByteArray, before);
+        const QByteArray text = iccids(20'000);
+        QByteArray written = text;
+        if (extraBytes > 0)
+            written += text.left(extraBytes);
+        else
+            written.chop(-extraBytes);
+        ListEditor editor;
+        EditorLines lines(editor);
+        if (!before.isEmpty()) {
+            editor.setText(QString::fromLatin1(before));
+            editor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+        }
+        bool threw = false;
+        try {
+            const auto put = before.isEmpty() ? &EditorLines::loadWritten : &EditorLines::replaceWritten;
+            (lines.*put)(std::size_t(text.size()), 20'000, [&](const morvane::BlockSink& sink) {
+                const std::string_view all(written.constData(), std::size_t(written.size()));
+                for (std::size_t at = 0; at < all.size();) {
+                    if (blockLines == 0 && at > all.size() / 2)
+                        throw std::runtime_error("failed");
+                    const std::size_t size = std::min<std::size_t>(21 * std::size_t(blockLines == 0 ? 10 : blockLines),
+                                                                   all.size() - at);
+                    if (!sink(all.substr(at, size)))
+                        return;
+                    at += size;
+                }
+            });
+        } catch (const std::exception&) {
+            threw = true;
+        }
+        const bool whole = blockLines != 0 && extraBytes == 0;
+        QCOMPARE(threw, !whole);
+        QCOMPARE(bytesOf(editor), whole ? text : before);
+        if (whole && !before.isEmpty()) {
+            editor.undo();
+            QCOMPARE(bytesOf(editor), before);
+        }
+        QVERIFY(!editor.isUndoAvailable());
     }
 };
 

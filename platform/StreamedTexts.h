@@ -1,0 +1,17 @@
+#pragma once
+// Texts read whole into streamed lists (StreamedList.h): keyed as they are read, and
+// sorted, with no copy of lines of one shape.
+
+#include <string_view>
+
+#include "StreamedList.h"
+
+namespace morvane::platform {
+
+void readText(std::string_view text, StreamedList& list);
+
+// Reads x and y at once, x on a second thread, and returns once both are read; a
+// failure of either is thrown here, x's first.
+void readTexts(std::string_view x, std::string_view y, StreamedList& listX, StreamedList& listY);
+
+} // namespace morvane::platform
