@@ -45,6 +45,21 @@ std::size_t resultBytesAtMost(SetOperation op, std::string_view x, std::string_v
     return sizeX + sizeY;
 }
 
+// Fills a result window just opened. A result that cannot be had whole is no result:
+// its window goes with the error, rather than stay empty (or part-filled) under the
+// operation's name.
+template <class Fill>
+void fillResult(TfrmId& window, Fill fill)
+{
+    try {
+        EditorLines lines(*window.Memo1);
+        fill(lines);
+    } catch (...) {
+        window.close();
+        throw;
+    }
+}
+
 } // namespace
 
 TfrmId& TmainForm::openResult(const QAction& command, morvane::Repeats repeats)
@@ -75,11 +90,12 @@ void TmainForm::showResult(const QAction& command, SetOperation op, TfrmId* x, T
     std::size_t bytes = 0, lines = 0;
     if (morvane::OperationSize(op, listX, listY, bytes, lines)) {
         // Its size known, the text goes in as it is written.
-        TfrmId& window = openResult(command, repeats);
-        EditorLines(*window.Memo1).loadWritten(bytes, lines, [&](const morvane::BlockSink& sink) {
-            morvane::WriteOperation(op, listX, listY, sink);
-            listX = StreamedList();
-            listY = StreamedList();
+        fillResult(openResult(command, repeats), [&](EditorLines& window) {
+            window.loadWritten(bytes, lines, [&](const morvane::BlockSink& sink) {
+                morvane::WriteOperation(op, listX, listY, sink);
+                listX = StreamedList();
+                listY = StreamedList();
+            });
         });
         return;
     }
@@ -87,8 +103,7 @@ void TmainForm::showResult(const QAction& command, SetOperation op, TfrmId* x, T
     morvane::WriteOperation(op, listX, listY, result.sink());
     listX = StreamedList();   // the keys go before the text goes in
     listY = StreamedList();
-    TfrmId& window = openResult(command, repeats);
-    EditorLines(*window.Memo1).loadText(result.text());
+    fillResult(openResult(command, repeats), [&](EditorLines& window) { window.loadText(result.text()); });
 }
 
 void TmainForm::atJiaojiExecute()

@@ -22,6 +22,7 @@
 #include "EditorLines.h"
 #include "Fonts.h"
 #include "IdList.h"
+#include "MemoryBudget.h"
 #include "MessageBox.h"
 #include "TfrmId_a.h"
 #include "TfrmId_b.h"
@@ -412,6 +413,60 @@ private slots:
         click(form->atBuji_A_B);
         QCOMPARE(linesOf(*newest()), QStringList{"7"});
         QVERIFY(frmId_a->isMinimized());   // tiling leaves it where it is
+    }
+
+    // A command that runs out of memory says so and leaves no result window behind: an
+    // empty window titled as the union would read as an empty union. A and B stay.
+    void commandOutOfMemoryLeavesNoResult()
+    {
+        start();
+        QStringList a, b;
+        for (int i = 0; i < 20'000; ++i) {
+            const QString id = QStringLiteral("8986%1").arg(i * 7919 % 100'000, 16, 10, QLatin1Char('0'));
+            (i % 2 ? a : b) << id;
+            if (i % 3 == 0)
+                (i % 2 ? b : a) << id;
+        }
+        setLines(*frmId_a, a);
+        setLines(*frmId_b, b);
+        const QString textA = frmId_a->Memo1->text();
+        const QString textB = frmId_b->Memo1->text();
+
+        std::size_t needed = 0;
+        QStringList expected;
+        {
+            testsupport::MemoryBudget measure(testsupport::unlimited);
+            click(form->atBingji);
+            needed = measure.peak();
+        }
+        expected = linesOf(*newest());
+        QPointer<TfrmId> measured(newest());
+        QVERIFY(measured->close());
+        QTRY_VERIFY(measured.isNull());
+
+        int refusals = 0;
+        for (std::size_t parts = 1; parts < 64; ++parts) {
+            const QString budgetName = QStringLiteral("budget %1/64").arg(parts);
+            {
+                testsupport::MemoryBudget budget(needed * parts / 64);
+                click(form->atBingji);
+            }
+            const bool refused = !caught->boxes.empty();
+            if (refused) {
+                QCOMPARE(caught->boxes.front().text, QStringLiteral("Out of memory."));
+                caught->boxes.clear();
+                QTRY_VERIFY2(children().size() == 2, qPrintable(budgetName));
+            } else {
+                QVERIFY2(children().size() == 3, qPrintable(budgetName));
+                QVERIFY2(linesOf(*newest()) == expected, qPrintable(budgetName));
+                QPointer<TfrmId> result(newest());
+                result->close();
+                QTRY_VERIFY(result.isNull());
+            }
+            QVERIFY2(frmId_a->Memo1->text() == textA && frmId_b->Memo1->text() == textB, qPrintable(budgetName));
+            refusals += refused;
+        }
+        QVERIFY(refusals > 0);
     }
 
     void commandsWithoutAAndBReportAnError()
