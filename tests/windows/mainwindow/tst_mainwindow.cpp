@@ -2,6 +2,7 @@
 // set-operation commands with their result windows, About and Exit. Offscreen.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QAction>
@@ -415,9 +416,11 @@ private slots:
         QVERIFY(frmId_a->isMinimized());   // tiling leaves it where it is
     }
 
-    // A command that runs out of memory says so and leaves no result window behind: an
-    // empty window titled as the union would read as an empty union. A and B stay.
-    void commandOutOfMemoryLeavesNoResult()
+    // A result that runs out of memory while it is filled says so and leaves no result
+    // window behind: an empty window titled as the union would read as an empty union.
+    // A and B stay. (The budget starts once the result window is open and active: Qt
+    // itself cannot survive running out inside a widget's constructor.)
+    void resultOutOfMemoryLeavesNoWindow()
     {
         start();
         QStringList a, b;
@@ -432,25 +435,34 @@ private slots:
         const QString textA = frmId_a->Memo1->text();
         const QString textB = frmId_b->Memo1->text();
 
-        std::size_t needed = 0;
-        QStringList expected;
-        {
-            testsupport::MemoryBudget measure(testsupport::unlimited);
+        std::optional<testsupport::MemoryBudget> budget;
+        std::size_t limit = testsupport::unlimited;
+        connect(form->mdiArea, &QMdiArea::subWindowActivated, this, [&](QMdiSubWindow* window) {
+            if (window && window != frmId_a && window != frmId_b && !budget)
+                budget.emplace(limit);
+        });
+        const auto unionUnder = [&](std::size_t bytes) {
+            limit = bytes;
             click(form->atBingji);
-            needed = measure.peak();
-        }
-        expected = linesOf(*newest());
-        QPointer<TfrmId> measured(newest());
-        QVERIFY(measured->close());
-        QTRY_VERIFY(measured.isNull());
+            const std::size_t peak = budget ? budget->peak() : 0;
+            budget.reset();
+            return peak;
+        };
+        const auto closeResult = [&] {
+            QPointer<TfrmId> result(newest());
+            QVERIFY(result->close());
+            QTRY_VERIFY(result.isNull());
+        };
+
+        const std::size_t needed = unionUnder(testsupport::unlimited);
+        QVERIFY(needed > 0);
+        const QStringList expected = linesOf(*newest());
+        closeResult();
 
         int refusals = 0;
         for (std::size_t parts = 1; parts < 64; ++parts) {
             const QString budgetName = QStringLiteral("budget %1/64").arg(parts);
-            {
-                testsupport::MemoryBudget budget(needed * parts / 64);
-                click(form->atBingji);
-            }
+            unionUnder(needed * parts / 64);
             const bool refused = !caught->boxes.empty();
             if (refused) {
                 QCOMPARE(caught->boxes.front().text, QStringLiteral("Out of memory."));
@@ -459,9 +471,7 @@ private slots:
             } else {
                 QVERIFY2(children().size() == 3, qPrintable(budgetName));
                 QVERIFY2(linesOf(*newest()) == expected, qPrintable(budgetName));
-                QPointer<TfrmId> result(newest());
-                result->close();
-                QTRY_VERIFY(result.isNull());
+                closeResult();
             }
             QVERIFY2(frmId_a->Memo1->text() == textA && frmId_b->Memo1->text() == textB, qPrintable(budgetName));
             refusals += refused;
