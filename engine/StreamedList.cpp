@@ -286,13 +286,34 @@ unsigned outputThreads(std::size_t keys)
     return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
 }
 
-bool writeKeyWalk(detail::KeyWalk op, const std::vector<std::uint64_t>& x, const std::vector<std::uint64_t>& y,
+bool writeKeyWalk(SetOperation op, const std::vector<std::uint64_t>& x, const std::vector<std::uint64_t>& y,
                   const detail::NumberShape& shape, const BlockSink& sink)
 {
     // Ranges of under a megabyte of text: the text is still in the core's cache when
     // it is written (ranges of megabytes cost more system time), and little is held.
     constexpr std::size_t kRangeKeys = std::size_t(1) << 14;
     return detail::WriteKeyWalk(op, x, y, shape, sink, outputThreads(x.size() + y.size()), kRangeKeys);
+}
+
+// Whether two lists are keyed in one shape (or empty), so that their lines of the
+// shape walk as keys.
+bool keyedInOneShape(const StreamedList::State& a, const StreamedList::State& b)
+{
+    using Mode = StreamedList::State::Mode;
+    return a.mode != Mode::Text && b.mode != Mode::Text &&
+           (a.mode == Mode::Empty || b.mode == Mode::Empty || a.codec.shape == b.codec.shape);
+}
+
+// Whether, besides, they hold no line of another kind: the walk over keys alone is
+// the whole result.
+bool keysAlone(const StreamedList::State& a, const StreamedList::State& b)
+{
+    return keyedInOneShape(a, b) && a.text.empty() && b.text.empty() && a.first.empty() && b.first.empty();
+}
+
+const detail::NumberShape& shapeOf(const StreamedList::State& a, const StreamedList::State& b)
+{
+    return a.mode == StreamedList::State::Mode::Numbers ? a.codec.shape : b.codec.shape;
 }
 
 } // namespace
@@ -327,22 +348,10 @@ bool writeParts(StreamedList::State& a, StreamedList::State& b, const BlockSink&
 
 bool WriteOperation(SetOperation op, StreamedList& x, StreamedList& y, const BlockSink& sink)
 {
-    using Mode = StreamedList::State::Mode;
     StreamedList::State& a = *x.state_;
     StreamedList::State& b = *y.state_;
-    const bool keyedA = a.mode != Mode::Text, keyedB = b.mode != Mode::Text;
-    const bool sameShape = a.mode == Mode::Empty || b.mode == Mode::Empty || a.codec.shape == b.codec.shape;
-    if (keyedA && keyedB && sameShape && a.text.empty() && b.text.empty()) {
-        const detail::NumberShape& shape = a.mode == Mode::Numbers ? a.codec.shape : b.codec.shape;
-        switch (op) {
-        case SetOperation::Intersect: return writeKeyWalk(detail::KeyWalk::Intersect, a.numbers, b.numbers, shape, sink);
-        case SetOperation::Unite: return writeKeyWalk(detail::KeyWalk::Unite, a.numbers, b.numbers, shape, sink);
-        case SetOperation::Subtract: return writeKeyWalk(detail::KeyWalk::Subtract, a.numbers, b.numbers, shape, sink);
-        case SetOperation::ComplementIntersection:
-            return writeKeyWalk(detail::KeyWalk::Complement, a.numbers, b.numbers, shape, sink);
-        }
-    }
-    if (keyedA && keyedB && sameShape) {
+    if (keysAlone(a, b)) return writeKeyWalk(op, a.numbers, b.numbers, shapeOf(a, b), sink);
+    if (keyedInOneShape(a, b)) {
         // Lines of the shape as keys, the few others as text: each part apart, then
         // merged (the parts hold different lines).
         switch (op) {
@@ -369,7 +378,7 @@ bool WriteDeduped(StreamedList& list, const BlockSink& sink)
     if (s.mode == StreamedList::State::Mode::Numbers && s.text.empty()) {
         // Sorted keys; the union with an empty list is the list once each.
         const std::vector<std::uint64_t> none;
-        return writeKeyWalk(detail::KeyWalk::Unite, s.numbers, none, s.codec.shape, sink);
+        return writeKeyWalk(SetOperation::Unite, s.numbers, none, s.codec.shape, sink);
     }
     IdList lines = list.takeLines();
     lines.sort();
@@ -377,56 +386,15 @@ bool WriteDeduped(StreamedList& list, const BlockSink& sink)
     return WriteLines(lines, sink);
 }
 
-namespace {
-
-// Counts the lines a walk keeps.
-template <bool once>
-class CountOut {
-public:
-    void put(std::uint64_t key, bool keep) noexcept
-    {
-        if constexpr (once) keep &= count_ == 0 || key != last_;
-        count_ += keep;
-        last_ = keep ? key : last_;
-    }
-    std::size_t count() const noexcept { return count_; }
-
-private:
-    std::size_t count_ = 0;
-    std::uint64_t last_ = 0;
-};
-
-template <class Steps>
-std::size_t countWalk(const std::vector<std::uint64_t>& x, const std::vector<std::uint64_t>& y)
-{
-    CountOut<Steps::once> out;
-    detail::Walk<Steps>(x, y, detail::KeyOrder{}, out);
-    return out.count();
-}
-
-} // namespace
-
 bool OperationSize(SetOperation op, const StreamedList& x, const StreamedList& y, std::size_t& bytes,
                    std::size_t& lines)
 {
-    using Mode = StreamedList::State::Mode;
     const StreamedList::State& a = *x.state_;
     const StreamedList::State& b = *y.state_;
     // WriteOperation's walk over keys alone, and no other.
-    const bool keyed = a.mode != Mode::Text && b.mode != Mode::Text && a.text.empty() && b.text.empty() &&
-                       a.first.empty() && b.first.empty();
-    const bool sameShape = a.mode == Mode::Empty || b.mode == Mode::Empty || a.codec.shape == b.codec.shape;
-    if (!keyed || !sameShape) return false;
-    switch (op) {
-    case SetOperation::Intersect: lines = countWalk<detail::IntersectSteps>(a.numbers, b.numbers); break;
-    case SetOperation::Unite: lines = countWalk<detail::UniteSteps>(a.numbers, b.numbers); break;
-    case SetOperation::Subtract: lines = countWalk<detail::SubtractSteps>(a.numbers, b.numbers); break;
-    case SetOperation::ComplementIntersection:
-        lines = countWalk<detail::ComplementSteps>(a.numbers, b.numbers);
-        break;
-    }
-    const detail::NumberCodec& codec = a.mode == Mode::Numbers ? a.codec : b.codec;
-    bytes = lines == 0 ? 0 : lines * (codec.shape.length() + 1);
+    if (!keysAlone(a, b)) return false;
+    lines = detail::CountKeyWalk(op, a.numbers, b.numbers);
+    bytes = lines * (shapeOf(a, b).length() + 1);
     return true;
 }
 

@@ -14,25 +14,23 @@ void readText(std::string_view text, StreamedList& list)
 
 void readTexts(std::string_view x, std::string_view y, StreamedList& listX, StreamedList& listY)
 {
-    std::exception_ptr failed;
+    std::exception_ptr failedX, failedY;
     std::thread other([&] {
         try {
             readText(x, listX);
         } catch (...) {
-            failed = std::current_exception();
+            failedX = std::current_exception();
         }
     });
     try {
         readText(y, listY);
     } catch (...) {
-        other.join();
-        if (failed)
-            std::rethrow_exception(failed);
-        throw;
+        failedY = std::current_exception();
     }
     other.join();
-    if (failed)
-        std::rethrow_exception(failed);
+    for (const std::exception_ptr& failed : {failedX, failedY})
+        if (failed)
+            std::rethrow_exception(failed);
 }
 
 } // namespace morvane::platform

@@ -34,12 +34,20 @@ inline std::uint64_t BytesEqual(std::uint64_t x, char c) noexcept
     return ZeroBytes(x ^ (static_cast<unsigned char>(c) * kOnes));
 }
 
-// True when all eight bytes are ASCII digits. A byte below '0' borrows into its high
-// bit, one above '9' carries into it, one of 0x80 or more has it already; a borrow or
-// carry only starts at such a byte, so the test is exact.
+// Not zero exactly when some byte of x is not an ASCII digit: the top bit of such a
+// byte is set (and perhaps of bytes above it), so the masks of several words may be
+// or-ed and tested once. A byte below '0' borrows into its high bit, one above '9'
+// carries into it, one of 0x80 or more has it already; a borrow or carry only starts
+// at such a byte, so the test is exact.
+inline std::uint64_t NonDigits8(std::uint64_t x) noexcept
+{
+    return ((x - 0x30 * kOnes) | (x + 0x46 * kOnes) | x) & kHigh;
+}
+
+// True when all eight bytes are ASCII digits.
 inline bool AllDigits8(std::uint64_t x) noexcept
 {
-    return (((x - 0x30 * kOnes) | (x + 0x46 * kOnes) | x) & kHigh) == 0;
+    return NonDigits8(x) == 0;
 }
 
 // The index of the first CR or LF at or after `from`, or text.size() if none.

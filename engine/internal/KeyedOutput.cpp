@@ -47,7 +47,6 @@ std::vector<Cut> cutsOf(Keys x, Keys y, std::size_t step)
     return cuts;
 }
 
-// The walk's output: each kept key written as its line.
 // The walk's output: each kept key written as its line. A full buffer is handed on
 // by `flush` (only ever full in a range of many repeated keys; see RangeWriter).
 template <bool once, class Flush>
@@ -187,25 +186,54 @@ private:
     std::exception_ptr error_;   // written once, by the thread that first stopped
 };
 
-template <class Steps>
-bool writeKeyWalk(Keys x, Keys y, const NumberShape& shape, const BlockSink& sink, unsigned threads,
-                  std::size_t rangeKeys)
+// The walk's output when only the lines it keeps are counted.
+template <bool once>
+class CountOut {
+public:
+    void put(std::uint64_t key, bool keep) noexcept
+    {
+        if constexpr (once) keep &= count_ == 0 || key != last_;
+        count_ += keep;
+        last_ = keep ? key : last_;
+    }
+    std::size_t count() const noexcept { return count_; }
+
+private:
+    std::size_t count_ = 0;
+    std::uint64_t last_ = 0;
+};
+
+// Calls `f` with the steps of the walk `op`.
+template <class F>
+decltype(auto) withSteps(SetOperation op, F&& f)
 {
-    return RangeWriter<Steps>(x, y, shape, sink, rangeKeys).run(threads);
+    switch (op) {
+    case SetOperation::Intersect: return f(IntersectSteps{});
+    case SetOperation::Unite: return f(UniteSteps{});
+    case SetOperation::Subtract: return f(SubtractSteps{});
+    case SetOperation::ComplementIntersection: break;
+    }
+    return f(ComplementSteps{});
 }
 
 } // namespace
 
-bool WriteKeyWalk(KeyWalk op, Keys x, Keys y, const NumberShape& shape, const BlockSink& sink, unsigned threads,
+bool WriteKeyWalk(SetOperation op, Keys x, Keys y, const NumberShape& shape, const BlockSink& sink, unsigned threads,
                   std::size_t rangeKeys)
 {
-    switch (op) {
-    case KeyWalk::Intersect: return writeKeyWalk<IntersectSteps>(x, y, shape, sink, threads, rangeKeys);
-    case KeyWalk::Unite: return writeKeyWalk<UniteSteps>(x, y, shape, sink, threads, rangeKeys);
-    case KeyWalk::Subtract: return writeKeyWalk<SubtractSteps>(x, y, shape, sink, threads, rangeKeys);
-    case KeyWalk::Complement: break;
-    }
-    return writeKeyWalk<ComplementSteps>(x, y, shape, sink, threads, rangeKeys);
+    return withSteps(op, [&](auto steps) {
+        return RangeWriter<decltype(steps)>(x, y, shape, sink, rangeKeys).run(threads);
+    });
+}
+
+std::size_t CountKeyWalk(SetOperation op, Keys x, Keys y)
+{
+    return withSteps(op, [&](auto steps) {
+        using Steps = decltype(steps);
+        CountOut<Steps::once> out;
+        Walk<Steps>(x, y, KeyOrder{}, out);
+        return out.count();
+    });
 }
 
 } // namespace morvane::detail

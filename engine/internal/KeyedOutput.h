@@ -61,14 +61,14 @@ private:
     std::string line_;           // the line of the last high digits, with its LF
 };
 
-// Which operation a walk of two key lists does.
-enum class KeyWalk { Intersect, Unite, Subtract, Complement };
-
 // Writes the lines of the walk `op` over ascending x and y to the sink, in ranges of
 // about `rangeKeys` keys of each list, on `threads` threads (the caller's among
 // them). The sink is called by one thread at a time, in the lines' order. False if
 // the sink stopped.
-bool WriteKeyWalk(KeyWalk op, std::span<const std::uint64_t> x, std::span<const std::uint64_t> y,
+bool WriteKeyWalk(SetOperation op, std::span<const std::uint64_t> x, std::span<const std::uint64_t> y,
                   const NumberShape& shape, const BlockSink& sink, unsigned threads, std::size_t rangeKeys);
+
+// The lines WriteKeyWalk writes for the same walk.
+std::size_t CountKeyWalk(SetOperation op, std::span<const std::uint64_t> x, std::span<const std::uint64_t> y);
 
 } // namespace morvane::detail

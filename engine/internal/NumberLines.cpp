@@ -129,7 +129,7 @@ __attribute__((target("ssse3"))) const char* NumberLineReader::readVector(const 
             std::uint64_t bad = r.fixedBytesDiffer(p), top = 0;
             if constexpr (kPartial) {
                 const std::uint64_t x = r.topDigits(p);
-                bad |= ((x - 0x30 * kOnes) | (x + 0x46 * kOnes) | x) & kHigh;
+                bad |= NonDigits8(x);
                 top = Parse8(x);
             }
             const __m128i d = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + r.groupsAt_)), zero);

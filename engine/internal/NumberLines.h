@@ -91,18 +91,17 @@ public:
     bool read(const char* p, std::uint64_t& value) const noexcept
     {
         std::uint64_t bad = fixedBytesDiffer(p);
-        std::uint64_t v = 0, notDigit = 0;
+        std::uint64_t v = 0;
         if constexpr (kPartial) {
             const std::uint64_t x = topDigits(p);
-            notDigit |= (x - 0x30 * kOnes) | (x + 0x46 * kOnes) | x;
+            bad |= NonDigits8(x);
             v = Parse8(x);
         }
         for (int g = 0; g < kGroups; ++g) {
             const std::uint64_t x = Load8(p + groupsAt_ + 8 * g);
-            notDigit |= (x - 0x30 * kOnes) | (x + 0x46 * kOnes) | x;
+            bad |= NonDigits8(x);
             v = v * 100000000u + Parse8(x);
         }
-        bad |= notDigit & kHigh;
         value = v;
         return bad == 0;
     }

@@ -15,6 +15,7 @@ using namespace morvane::detail;
 
 namespace {
 
+using morvane::SetOperation;
 using Keys = std::vector<std::uint64_t>;
 
 NumberShape ShapeOf(const std::string& line)
@@ -80,7 +81,8 @@ TEST(KeyedOutput, RangesOnThreadsGiveTheWholeWalk)
             const Keys &x = pair[0], &y = pair[1];
             const std::string expected[] = {Expected<IntersectSteps>(x, y, shape), Expected<UniteSteps>(x, y, shape),
                                             Expected<SubtractSteps>(x, y, shape), Expected<ComplementSteps>(x, y, shape)};
-            const KeyWalk ops[] = {KeyWalk::Intersect, KeyWalk::Unite, KeyWalk::Subtract, KeyWalk::Complement};
+            const SetOperation ops[] = {SetOperation::Intersect, SetOperation::Unite, SetOperation::Subtract,
+                                        SetOperation::ComplementIntersection};
             for (int op = 0; op < 4; ++op)
                 for (unsigned threads : {1u, 3u})
                     for (std::size_t rangeKeys : {1u, 7u, 1000u, 100000u}) {
@@ -110,7 +112,7 @@ TEST(KeyedOutput, ManyRepeatsOfOneKeyGoOutInBoundedBlocks)
     std::size_t largest = 0;
     for (unsigned threads : {1u, 2u}) {
         got.clear();
-        ASSERT_TRUE(WriteKeyWalk(KeyWalk::Intersect, x, y, shape, [&](std::string_view block) {
+        ASSERT_TRUE(WriteKeyWalk(SetOperation::Intersect, x, y, shape, [&](std::string_view block) {
             got += block;
             largest = std::max(largest, block.size());
             return true;
@@ -118,7 +120,7 @@ TEST(KeyedOutput, ManyRepeatsOfOneKeyGoOutInBoundedBlocks)
         EXPECT_EQ(got, Expected<IntersectSteps>(x, y, shape));
         EXPECT_LE(largest, std::size_t(8) << 20);
         got.clear();
-        ASSERT_TRUE(WriteKeyWalk(KeyWalk::Subtract, x, y, shape, [&](std::string_view block) {
+        ASSERT_TRUE(WriteKeyWalk(SetOperation::Subtract, x, y, shape, [&](std::string_view block) {
             got += block;
             return true;
         }, threads, 1000));
@@ -134,7 +136,7 @@ TEST(KeyedOutput, StopsAtTheFirstRefusedBlock)
     for (unsigned threads : {1u, 2u, 4u}) {
         std::string got;
         int calls = 0;
-        EXPECT_FALSE(WriteKeyWalk(KeyWalk::Unite, x, {}, shape, [&](std::string_view block) {
+        EXPECT_FALSE(WriteKeyWalk(SetOperation::Unite, x, {}, shape, [&](std::string_view block) {
             got += block;
             return ++calls < 3;
         }, threads, 100));
