@@ -9,6 +9,9 @@
 # Usage: bench/compare-with-sort-comm.sh [PATH/TO/morvane-sets [LINES]]
 #   LINES lines per file (default 1000000; also from the environment)
 #   RUNS=5 (runs per side, medians reported), OPS="intersect union ..." (a subset),
+#   FLOOR (default build/bench/morvane-bench-kernel-floor, when built): its column
+#   "floor s/w" is the system time of the kernel's part of the same work alone
+#   against our wall time, the least system share this machine allows at our speed;
 #   MIN_RATIO (default 5 below 10,000,000 lines, 15 from there: exit status 1 if an
 #   operation is slower than that, or, from 10,000,000 lines, over the system time
 #   or memory bounds)
@@ -22,6 +25,10 @@ if ((lines >= 10000000)); then min_ratio=${MIN_RATIO:-15}; else min_ratio=${MIN_
 [[ -x $bin ]] || { echo "morvane-sets not found at $bin (build it, or pass its path)" >&2; exit 2; }
 [[ -x /usr/bin/time ]] || { echo "GNU time (/usr/bin/time) is needed" >&2; exit 2; }
 bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+# The kernel's part of the same work alone (bench/KernelFloor.cpp), when built: its
+# system time against our wall time is the least system share we could show.
+floor=${FLOOR:-$root/build/bench/morvane-bench-kernel-floor}
+[[ -x $floor ]] || floor=
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -58,12 +65,12 @@ for entry in "${all_ops[@]}"; do
 done
 
 printf '%s lines per file (%s bytes in both), %s runs each; medians in seconds\n' "$lines" "$input_bytes" "$runs"
-printf '%-11s %9s %10s %7s %9s %9s %8s  %s\n' operation ours "sort+comm" ratio "sys/wall" "peak MB" "RSS/in" result
+printf '%-11s %9s %10s %7s %9s %11s %9s %8s  %s\n' operation ours "sort+comm" ratio "sys/wall" "floor s/w" "peak MB" "RSS/in" result
 failed=0
 for entry in "${ops[@]}"; do
     op=${entry%%:*}
     flags=${entry#*:}
-    ours=() theirs=() sys=() rss=()
+    ours=() theirs=() sys=() rss=() floor_sys=()
     for ((r = 0; r < runs; r++)); do
         t0=$(now)
         /usr/bin/time -f '%S %M' -o usage.txt "$bin" "$op" a.txt b.txt >ours.txt
@@ -77,6 +84,10 @@ for entry in "${ops[@]}"; do
         read -r s m <usage.txt
         sys+=("$s")
         rss+=("$m")
+        if [[ -n $floor ]]; then
+            /usr/bin/time -f '%S' -o floor.txt "$floor" a.txt b.txt "$((m / 1024))" "$(($(stat -c %s ours.txt) >> 20))" >floor-out.txt
+            floor_sys+=("$(cat floor.txt)")
+        fi
     done
     # Same lines? (the files hold no repeats, so comm's answer is the multiset answer)
     tr -d '\t' <theirs.txt >theirs-flat.txt
@@ -88,13 +99,17 @@ for entry in "${ops[@]}"; do
     ratio=$(awk -v a="$m_theirs" -v b="$m_ours" 'BEGIN { print a / b }')
     sys_share=$(awk -v s="$m_sys" -v w="$m_ours" 'BEGIN { print s / w }')
     rss_share=$(awk -v m="$max_rss" -v b="$input_bytes" 'BEGIN { print m * 1024 / b }')
+    floor_share=-
+    if [[ -n $floor ]]; then
+        floor_share=$(printf '%s\n' "${floor_sys[@]}" | median | awk -v w="$m_ours" '{ printf "%.2f", $1 / w }')
+    fi
     verdict=ok
     if awk -v r="$ratio" -v m="$min_ratio" 'BEGIN { exit !(r < m) }'; then verdict="SLOWER THAN ${min_ratio}x"; failed=1; fi
     if ((lines >= 10000000)); then
         if awk -v s="$sys_share" 'BEGIN { exit !(s >= 0.2) }'; then verdict+=", SYSTEM TIME OVER 1/5"; failed=1; fi
         if awk -v s="$rss_share" 'BEGIN { exit !(s > 1.3) }'; then verdict+=", MEMORY OVER 1.3x"; failed=1; fi
     fi
-    printf '%-11s %9.3f %10.3f %6.1fx %9.2f %9.0f %7.2fx  %s, %s\n' "$op" "$m_ours" "$m_theirs" "$ratio" \
-        "$sys_share" "$((max_rss / 1024))" "$rss_share" "$same" "$verdict"
+    printf '%-11s %9.3f %10.3f %6.1fx %9.2f %11s %9.0f %7.2fx  %s, %s\n' "$op" "$m_ours" "$m_theirs" "$ratio" \
+        "$sys_share" "$floor_share" "$((max_rss / 1024))" "$rss_share" "$same" "$verdict"
 done
 exit $failed
