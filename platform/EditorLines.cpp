@@ -210,8 +210,12 @@ void EditorLines::replaceWith(std::size_t length, std::size_t lines, std::size_t
     // Room for the new text, for the undo record of both texts, the line table and the
     // caller's buffers, before anything changes: a replacement that cannot have it
     // leaves the text as it was.
-    editor_.makeRoom(length, (history == History::Recorded ? oldLength + length : 0) + alsoNeeded +
-                                 ListEditor::lineTableBytes(lines));
+    const std::size_t spare = (history == History::Recorded ? oldLength + length : 0) + alsoNeeded +
+                              ListEditor::lineTableBytes(lines);
+    if (oldLength == 0)
+        editor_.makeRoom(length, spare);
+    else
+        ListEditor::makeSpare(length + 2 + spare);   // the buffer itself is made once the old text is out
 
     // Undo is recorded, or not, for the whole replacement, however it ends. (The
     // history is emptied only once the edit's undo step has ended: Scintilla asserts so.)
@@ -234,8 +238,14 @@ void EditorLines::replaceWith(std::size_t length, std::size_t lines, std::size_t
     ListEditor::BulkEdit edit(editor_, lines, length);
     edit.changed();
 
-    if (oldLength != 0)
+    if (oldLength != 0) {
         editor_.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+        // Emptying the document frees its buffer. Made beforehand, it would be copied
+        // as it grew and then freed; not made again, a text going in in pieces grows
+        // it a sixth at a time, copied and zeroed each time.
+        if (length != 0)
+            editor_.SendScintilla(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(length + 2));
+    }
     if (length != 0)
         put();
 }
@@ -274,6 +284,11 @@ void EditorLines::replaceWith(const IdList& list, bool finalBreak, History histo
     });
 }
 
+void EditorLines::replaceLfText(std::string_view text, std::string_view more, std::size_t lineFeeds)
+{
+    replaceWithLfText(text, more, lineFeeds, History::Recorded);
+}
+
 void EditorLines::replaceWithText(std::string_view text, std::string_view more, History history)
 {
     // Lines the engine writes hold no break, but any other text gets the editor's.
@@ -282,7 +297,11 @@ void EditorLines::replaceWithText(std::string_view text, std::string_view more, 
         text = normalised;
     if (!more.empty() && normaliseBreaks(more, normalisedMore))
         more = normalisedMore;
-    const std::size_t lines = countLineFeeds(text) + countLineFeeds(more);
+    replaceWithLfText(text, more, countLineFeeds(text) + countLineFeeds(more), history);
+}
+
+void EditorLines::replaceWithLfText(std::string_view text, std::string_view more, std::size_t lines, History history)
+{
     replaceWith(text.size() + more.size(), lines, 0, history, [&] {
         for (const std::string_view piece : {text, more})
             if (!piece.empty())
