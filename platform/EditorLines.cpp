@@ -11,6 +11,11 @@
 #include <thread>
 #include <utility>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <Qsci/qsciscintilla.h>
 
 #include "ListEditor.h"
@@ -76,6 +81,25 @@ std::size_t countLineFeeds(std::string_view text) noexcept
         count += *p == '\n';
     return count;
 }
+
+// Hands the whole pages of [from, to) back to the system, which gives zeros if they
+// are read again: a text the editor has copied need not stay resident beside it.
+void givePagesBack(const char* from, const char* to) noexcept
+{
+#ifdef __linux__
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(to) / page * page;
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+#else
+    (void)from;
+    (void)to;
+#endif
+}
+
+// The slices a given-back text goes in: few undo records, little of it resident.
+constexpr std::size_t givenBackSlice = std::size_t{16} << 20;
 
 std::string_view documentBytes(const ListEditor& editor)
 {
@@ -286,7 +310,7 @@ void EditorLines::replaceWith(const IdList& list, bool finalBreak, History histo
 
 void EditorLines::replaceLfText(std::string_view text, std::string_view more, std::size_t lineFeeds)
 {
-    replaceWithLfText(text, more, lineFeeds, History::Recorded);
+    replaceWithLfText(text, more, lineFeeds, History::Recorded, true);
 }
 
 void EditorLines::replaceWithText(std::string_view text, std::string_view more, History history)
@@ -297,16 +321,25 @@ void EditorLines::replaceWithText(std::string_view text, std::string_view more, 
         text = normalised;
     if (!more.empty() && normaliseBreaks(more, normalisedMore))
         more = normalisedMore;
-    replaceWithLfText(text, more, countLineFeeds(text) + countLineFeeds(more), history);
+    replaceWithLfText(text, more, countLineFeeds(text) + countLineFeeds(more), history, false);
 }
 
-void EditorLines::replaceWithLfText(std::string_view text, std::string_view more, std::size_t lines, History history)
+void EditorLines::replaceWithLfText(std::string_view text, std::string_view more, std::size_t lines, History history,
+                                    bool giveBack)
 {
     replaceWith(text.size() + more.size(), lines, 0, history, [&] {
-        for (const std::string_view piece : {text, more})
-            if (!piece.empty())
-                editor_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()),
-                                      piece.data());
+        for (const std::string_view piece : {text, more}) {
+            // A piece given back goes in a slice at a time, each slice's pages handed
+            // back once the editor has its copy.
+            const std::size_t slice = giveBack ? givenBackSlice : piece.size();
+            for (std::size_t at = 0; at < piece.size(); at += slice) {
+                const std::size_t n = std::min(slice, piece.size() - at);
+                editor_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(n),
+                                      piece.data() + at);
+                if (giveBack)
+                    givePagesBack(piece.data() + at, piece.data() + at + n);
+            }
+        }
     });
 }
 

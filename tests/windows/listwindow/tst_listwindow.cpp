@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -502,6 +503,35 @@ private slots:
             QCOMPARE(textOf(*window), before);
             QVERIFY(!window->Memo1->isUndoAvailable());
         }
+    }
+
+    // A list larger than the slices a line tool's text goes in, its pages handed back
+    // as they go in: the text the engine's tools give, each tool one undo step.
+    void lineToolsOnAListOfManySlices()
+    {
+        TfrmId* window = openResult();
+        QByteArray before;   // 44 MB
+        for (int i = 0; i < 2'000'000; ++i)
+            before += "8986" + QByteArray::number(i * 3).rightJustified(17, '0') + '\n';
+        EditorLines(*window->Memo1).loadText(std::string_view(before.constData(), std::size_t(before.size())));
+        std::vector<QByteArray> steps{before};
+        for (const auto& [name, tool] : {std::pair{"Button1", &morvane::CutLinesTo19},
+                                         std::pair{"Button3", &morvane::CompleteLinesTo20}}) {
+            morvane::IdList list;
+            list.appendText(std::string_view(steps.back().constData(), std::size_t(steps.back().size())));
+            morvane::IdListLines lines(list);
+            tool(lines);
+            const std::string expected = list.joined("\n");
+            button(*window, name)->click();
+            QVERIFY(bytesOf(*window->Memo1) == QByteArray::fromStdString(expected));
+            steps.push_back(bytesOf(*window->Memo1));
+        }
+        QVERIFY(boxes().empty());
+        for (int step = 1; step >= 0; --step) {
+            window->Memo1->undo();
+            QVERIFY(bytesOf(*window->Memo1) == steps[std::size_t(step)]);
+        }
+        QVERIFY(!window->Memo1->isUndoAvailable());
     }
 
     void twentyFailsPartWayKeepingConvertedLines()
