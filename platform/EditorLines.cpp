@@ -332,8 +332,16 @@ void EditorLines::replaceWithLfText(std::string_view text, std::string_view more
             // A piece given back goes in a slice at a time, each slice's pages handed
             // back once the editor has its copy.
             const std::size_t slice = giveBack ? givenBackSlice : piece.size();
-            for (std::size_t at = 0; at < piece.size(); at += slice) {
-                const std::size_t n = std::min(slice, piece.size() - at);
+            for (std::size_t at = 0, n = 0; at < piece.size(); at += n) {
+                n = std::min(slice, piece.size() - at);
+                if (at + n < piece.size()) {
+                    // Slices end after a line break, as every text goes in here: never
+                    // inside a character.
+                    const std::size_t last = piece.rfind('\n', at + n - 1);
+                    const std::size_t end = last != std::string_view::npos && last >= at ? last
+                                                                                          : piece.find('\n', at + n);
+                    n = end == std::string_view::npos ? piece.size() - at : end + 1 - at;
+                }
                 editor_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(n),
                                       piece.data() + at);
                 if (giveBack)
