@@ -1,6 +1,7 @@
 #include "IccidConversion.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "Exception.h"
@@ -95,6 +96,23 @@ void CompleteLinesTo20(LineContainer& lines)
         text += d;
         lines.replaceLine(i, text);
     }
+}
+
+std::size_t CutLineTo19(std::string_view line, char* out) noexcept
+{
+    const std::string_view cut = cut19(line);
+    if (!cut.empty()) std::memcpy(out, cut.data(), cut.size());
+    return cut.size();
+}
+
+std::size_t CompleteLineTo20(std::string_view line, char* out)
+{
+    if (line.empty()) return kLineKept;
+    const std::string_view cut = cut19(line);
+    const char digit = checkDigit(cut);
+    std::memcpy(out, cut.data(), cut.size());
+    out[cut.size()] = digit;
+    return cut.size() + 1;
 }
 
 } // namespace morvane

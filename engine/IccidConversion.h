@@ -44,4 +44,13 @@ void CutLinesTo19(LineContainer& lines);
 // Stops at the first line LuhnCheckDigit rejects, with the lines before it converted.
 void CompleteLinesTo20(LineContainer& lines);
 
+// The two tools one line at a time, for walks that write the new text themselves:
+// the line as the tool leaves it goes to `out` (room for line.size() + 1 bytes) and
+// its length is returned, or kLineKept for a line the tool does not rewrite.
+// CompleteLineTo20 throws as CompleteLinesTo20 does, on the line it stops at.
+inline constexpr std::size_t kLineKept = static_cast<std::size_t>(-1);
+using LineRewrite = std::size_t (*)(std::string_view line, char* out);
+std::size_t CutLineTo19(std::string_view line, char* out) noexcept;
+std::size_t CompleteLineTo20(std::string_view line, char* out);
+
 } // namespace morvane

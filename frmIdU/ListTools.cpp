@@ -12,7 +12,6 @@
 #include "StreamedList.h"
 #include "StreamedTexts.h"
 
-using morvane::LineContainer;
 using morvane::StreamedList;
 using morvane::platform::EditorLines;
 using morvane::platform::ListEditor;
@@ -28,28 +27,9 @@ std::size_t halfway(std::string_view text)
     return breakAt == std::string_view::npos ? text.size() : breakAt + 1;
 }
 
-// Remembers whether a tool wrote any line, so that a walk that wrote nothing
-// leaves the editor (and its undo history) untouched, as it would in place.
-class WriteTracking final : public LineContainer {
-public:
-    explicit WriteTracking(LineContainer& lines) noexcept : lines_(lines) {}
-    std::size_t count() const override { return lines_.count(); }
-    std::string_view line(std::size_t i) const override { return lines_.line(i); }
-    void replaceLine(std::size_t i, std::string_view text) override
-    {
-        lines_.replaceLine(i, text);
-        written_ = true;
-    }
-    bool written() const noexcept { return written_; }
-
-private:
-    LineContainer& lines_;
-    bool written_ = false;
-};
-
 } // namespace
 
-void RunLineTool(ListEditor& editor, const std::function<void(LineContainer&)>& tool)
+void RunLineTool(ListEditor& editor, morvane::LineRewrite rewrite)
 {
     EditorLines lines(editor);
     const std::string_view text = lines.text();
@@ -57,34 +37,34 @@ void RunLineTool(ListEditor& editor, const std::function<void(LineContainer&)>& 
     const std::size_t firstLines = split == text.size() ? lines.count() : lines.lineAt(split);
     RewrittenLines first(text.substr(0, split), firstLines);
     RewrittenLines second(text.substr(split), lines.count() - firstLines);
-    WriteTracking firstTracked(first), secondTracked(second);
 
     std::exception_ptr firstFailed, secondFailed;
     std::thread other([&] {
         try {
-            tool(secondTracked);
+            second.rewrite(rewrite);
         } catch (...) {
             secondFailed = std::current_exception();
         }
     });
     try {
-        tool(firstTracked);
+        first.rewrite(rewrite);
     } catch (...) {
         firstFailed = std::current_exception();
     }
     other.join();
 
     if (firstFailed) {
-        if (firstTracked.written()) {
+        if (first.written()) {
             // The second half as it was, copied: the editor's bytes go once it changes.
             const std::string rest(text.substr(split));
             lines.replaceText(first.finish(), rest);
         }
         std::rethrow_exception(firstFailed);
     }
-    if (firstTracked.written() || secondTracked.written()) {
-        const std::string head = first.finish();
-        lines.replaceText(head, second.finish());
+    if (first.written() || second.written()) {
+        const std::string_view head = first.finish();
+        const std::string_view tail = second.finish();
+        lines.replaceLfText(head, tail, first.lineFeeds() + second.lineFeeds());
     }
     if (secondFailed)
         std::rethrow_exception(secondFailed);

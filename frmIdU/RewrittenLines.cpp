@@ -1,81 +1,67 @@
 #include "RewrittenLines.h"
 
 #include <cstring>
-#include <stdexcept>
 
 RewrittenLines::RewrittenLines(std::string_view text, std::size_t lines)
-    : text_(text), hasCr_(std::memchr(text.data(), '\r', text.size()) != nullptr), count_(lines),
-      finalBreak_(!text.empty() && text.back() == '\n')
+    : text_(text), hasCr_(!text.empty() && std::memchr(text.data(), '\r', text.size()) != nullptr), count_(lines),
+      finalBreak_(!text.empty() && text.back() == '\n'),
+      // Each line grows by at most the check digit a tool may add, and its break takes
+      // at most the byte it took. Only the bytes written become resident.
+      out_(new char[text.size() + lines + 1])
 {
-    // No line grows by more than the check digit a tool may add.
-    out_.reserve(text_.size() + count_ + 1);
 }
 
-std::size_t RewrittenLines::endOfLine() const noexcept
+void RewrittenLines::rewrite(morvane::LineRewrite tool)
 {
-    if (endKnown_ && endOf_ == at_)
-        return end_;
-    std::size_t end = start_;
-    if (!hasCr_) {
-        const void* lf = std::memchr(text_.data() + start_, '\n', text_.size() - start_);
-        end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text_.data()) : text_.size();
-    } else {
-        while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r')
-            ++end;
+    const char* const text = text_.data();
+    const std::size_t length = text_.size();
+    char* out = out_.get() + size_;
+    std::size_t at = at_, start = start_;
+    try {
+        for (; at < count_; ++at) {
+            std::size_t end = start;
+            if (!hasCr_) {
+                const void* lf = std::memchr(text + start, '\n', length - start);
+                end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text) : length;
+            } else {
+                while (end < length && text[end] != '\n' && text[end] != '\r')
+                    ++end;
+            }
+            const std::string_view line(text + start, end - start);
+            std::size_t n = tool(line, out);
+            if (n == morvane::kLineKept) {
+                if (!line.empty())
+                    std::memcpy(out, line.data(), line.size());
+                n = line.size();
+            } else {
+                written_ = true;
+            }
+            out[n] = '\n';
+            out += n + 1;
+            if (end + 1 < length && text[end] == '\r' && text[end + 1] == '\n')
+                start = end + 2;
+            else
+                start = end < length ? end + 1 : end;
+        }
+    } catch (...) {
+        size_ = static_cast<std::size_t>(out - out_.get());
+        at_ = at;
+        start_ = start;
+        throw;
     }
-    endOf_ = at_;
-    end_ = end;
-    endKnown_ = true;
-    return end;
+    size_ = static_cast<std::size_t>(out - out_.get());
+    at_ = at;
+    start_ = start;
 }
 
-void RewrittenLines::next(std::size_t end) const noexcept
+std::string_view RewrittenLines::finish()
 {
-    if (end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n')
-        start_ = end + 2;
-    else
-        start_ = end < text_.size() ? end + 1 : end;
-    ++at_;
-}
-
-void RewrittenLines::put(std::string_view line) const
-{
-    out_ += line;
-    out_ += '\n';
-}
-
-void RewrittenLines::copyUpTo(std::size_t i) const
-{
-    if (i < at_)
-        throw std::logic_error("RewrittenLines: lines are walked in order");
-    while (at_ < i && at_ < count_) {
-        const std::size_t end = endOfLine();
-        put(text_.substr(start_, end - start_));
-        next(end);
+    if (!finished_) {
+        // The lines not reached go out as they are: the tool left them so.
+        rewrite([](std::string_view, char*) noexcept { return morvane::kLineKept; });
+        if (!finalBreak_ && size_ > 0)
+            --size_;
+        finished_ = true;
     }
-}
-
-std::string_view RewrittenLines::line(std::size_t i) const
-{
-    if (i >= count_)
-        return {};
-    copyUpTo(i);
-    return text_.substr(start_, endOfLine() - start_);
-}
-
-void RewrittenLines::replaceLine(std::size_t i, std::string_view text)
-{
-    if (i >= count_)
-        return;
-    copyUpTo(i);
-    put(text);
-    next(endOfLine());
-}
-
-std::string RewrittenLines::finish()
-{
-    copyUpTo(count_);
-    if (!finalBreak_ && !out_.empty())
-        out_.pop_back();
-    return std::move(out_);
+    return {out_.get(), size_};
 }

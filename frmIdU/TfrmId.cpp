@@ -14,7 +14,6 @@
 
 namespace {
 
-using morvane::LineContainer;
 using morvane::platform::EditorLines;
 using morvane::platform::guarded;
 
@@ -89,7 +88,7 @@ void TfrmId::Memo1MouseUp()
 
 void TfrmId::Button1Click()
 {
-    guarded([&] { RunLineTool(*Memo1, [](LineContainer& lines) { morvane::CutLinesTo19(lines); }); });
+    guarded([&] { RunLineTool(*Memo1, &morvane::CutLineTo19); });
 }
 
 void TfrmId::Button2Click()
@@ -99,9 +98,7 @@ void TfrmId::Button2Click()
 
 void TfrmId::Button3Click()
 {
-    guarded([&] {
-        RunLineTool(*Memo1, [](LineContainer& lines) { morvane::CompleteLinesTo20(lines); });
-    });
+    guarded([&] { RunLineTool(*Memo1, &morvane::CompleteLineTo20); });
 }
 
 void TfrmId::Button4Click()

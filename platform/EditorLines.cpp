@@ -11,6 +11,11 @@
 #include <thread>
 #include <utility>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <Qsci/qsciscintilla.h>
 
 #include "ListEditor.h"
@@ -76,6 +81,25 @@ std::size_t countLineFeeds(std::string_view text) noexcept
         count += *p == '\n';
     return count;
 }
+
+// Hands the whole pages of [from, to) back to the system, which gives zeros if they
+// are read again: a text the editor has copied need not stay resident beside it.
+void givePagesBack(const char* from, const char* to) noexcept
+{
+#ifdef __linux__
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(to) / page * page;
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+#else
+    (void)from;
+    (void)to;
+#endif
+}
+
+// The slices a given-back text goes in: few undo records, little of it resident.
+constexpr std::size_t givenBackSlice = std::size_t{16} << 20;
 
 std::string_view documentBytes(const ListEditor& editor)
 {
@@ -210,8 +234,12 @@ void EditorLines::replaceWith(std::size_t length, std::size_t lines, std::size_t
     // Room for the new text, for the undo record of both texts, the line table and the
     // caller's buffers, before anything changes: a replacement that cannot have it
     // leaves the text as it was.
-    editor_.makeRoom(length, (history == History::Recorded ? oldLength + length : 0) + alsoNeeded +
-                                 ListEditor::lineTableBytes(lines));
+    const std::size_t spare = (history == History::Recorded ? oldLength + length : 0) + alsoNeeded +
+                              ListEditor::lineTableBytes(lines);
+    if (oldLength == 0)
+        editor_.makeRoom(length, spare);
+    else
+        ListEditor::makeSpare(length + 2 + spare);   // the buffer itself is made once the old text is out
 
     // Undo is recorded, or not, for the whole replacement, however it ends. (The
     // history is emptied only once the edit's undo step has ended: Scintilla asserts so.)
@@ -234,8 +262,14 @@ void EditorLines::replaceWith(std::size_t length, std::size_t lines, std::size_t
     ListEditor::BulkEdit edit(editor_, lines, length);
     edit.changed();
 
-    if (oldLength != 0)
+    if (oldLength != 0) {
         editor_.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+        // Emptying the document frees its buffer. Made beforehand, it would be copied
+        // as it grew and then freed; not made again, a text going in in pieces grows
+        // it a sixth at a time, copied and zeroed each time.
+        if (length != 0)
+            editor_.SendScintilla(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(length + 2));
+    }
     if (length != 0)
         put();
 }
@@ -274,6 +308,11 @@ void EditorLines::replaceWith(const IdList& list, bool finalBreak, History histo
     });
 }
 
+void EditorLines::replaceLfText(std::string_view text, std::string_view more, std::size_t lineFeeds)
+{
+    replaceWithLfText(text, more, lineFeeds, History::Recorded, true);
+}
+
 void EditorLines::replaceWithText(std::string_view text, std::string_view more, History history)
 {
     // Lines the engine writes hold no break, but any other text gets the editor's.
@@ -282,12 +321,33 @@ void EditorLines::replaceWithText(std::string_view text, std::string_view more, 
         text = normalised;
     if (!more.empty() && normaliseBreaks(more, normalisedMore))
         more = normalisedMore;
-    const std::size_t lines = countLineFeeds(text) + countLineFeeds(more);
+    replaceWithLfText(text, more, countLineFeeds(text) + countLineFeeds(more), history, false);
+}
+
+void EditorLines::replaceWithLfText(std::string_view text, std::string_view more, std::size_t lines, History history,
+                                    bool giveBack)
+{
     replaceWith(text.size() + more.size(), lines, 0, history, [&] {
-        for (const std::string_view piece : {text, more})
-            if (!piece.empty())
-                editor_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()),
-                                      piece.data());
+        for (const std::string_view piece : {text, more}) {
+            // A piece given back goes in a slice at a time, each slice's pages handed
+            // back once the editor has its copy.
+            const std::size_t slice = giveBack ? givenBackSlice : piece.size();
+            for (std::size_t at = 0, n = 0; at < piece.size(); at += n) {
+                n = std::min(slice, piece.size() - at);
+                if (at + n < piece.size()) {
+                    // Slices end after a line break, as every text goes in here: never
+                    // inside a character.
+                    const std::size_t last = piece.rfind('\n', at + n - 1);
+                    const std::size_t end = last != std::string_view::npos && last >= at ? last
+                                                                                          : piece.find('\n', at + n);
+                    n = end == std::string_view::npos ? piece.size() - at : end + 1 - at;
+                }
+                editor_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(n),
+                                      piece.data() + at);
+                if (giveBack)
+                    givePagesBack(piece.data() + at, piece.data() + at + n);
+            }
+        }
     });
 }
 

@@ -54,6 +54,10 @@ public:
     // LF, any other break made LF. The pieces must not split a CR LF pair.
     void replaceText(std::string_view text, std::string_view more = {});
     void loadText(std::string_view text);
+    // As replaceText, for a text whose only breaks are its `lineFeeds` LFs, given up by
+    // the caller: as it goes in, its pages go back to the system (read again, they
+    // give zeros), so that it does not stay resident beside the editor's copy.
+    void replaceLfText(std::string_view text, std::string_view more, std::size_t lineFeeds);
     // As loadText and replaceText, for a text of `bytes` bytes in `lines` lines that
     // `write` gives to its sink in whole lines on another thread: the editor takes each
     // piece as it comes. If `write` fails, or gives another size, the text is left as
@@ -65,6 +69,8 @@ private:
     enum class History { Recorded, Forgotten };
     void replaceWith(const IdList& list, bool finalBreak, History history);
     void replaceWithText(std::string_view text, std::string_view more, History history);
+    void replaceWithLfText(std::string_view text, std::string_view more, std::size_t lines, History history,
+                           bool giveBack);
     void replaceWithWritten(std::size_t bytes, std::size_t lines, History history,
                             const std::function<void(const BlockSink&)>& write);
     // Makes room for a text of `length` bytes in `lines` lines (and `alsoNeeded` bytes

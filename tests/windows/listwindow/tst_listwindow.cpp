@@ -1,9 +1,11 @@
 // The list window in a small host frame: its form, count label, selection hint,
 // line tools, clipboard copy, closing, and the platform pieces beneath it.
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -374,7 +376,8 @@ private slots:
 
     // The walk the line tools take over the editor's bytes gives what the same tool
     // gives over the text's lines as a list, breaks of every kind included, and a
-    // tool that fails part-way leaves the lines after the failure as they were.
+    // tool that fails part-way leaves the lines after the failure as they were. The
+    // walk writes into a buffer sized from the text ahead: these cases fill it most.
     void rewrittenLinesAsAList_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -383,6 +386,10 @@ private slots:
         QTest::newRow("CR LF and lone CR") << QByteArray("12345678901234567894\r\n12\r34\r\n\r");
         QTest::newRow("empty lines only") << QByteArray("\n\r\n\r");
         QTest::newRow("fails part-way") << QByteArray("1234567890123456789\nab\r\n12345678901234567891\n");
+        QTest::newRow("fails on the last line, no final break") << QByteArray("1\n2\n3\nx23456789012345678");
+        QTest::newRow("short lines, each grows by its digit") << QByteArray("1\n2\n\n3\r\n4\r5");
+        QTest::newRow("long UTF-8 lines") << QByteArray("一二三四五六七八九十一二三四五六七八九十\n"
+                                                        "١٢٣٤٥٦٧٨٩٠١٢٣٤٥٦٧٨٩٠١\n\xff\xfe");
         QTest::newRow("empty") << QByteArray();
     }
 
@@ -390,13 +397,18 @@ private slots:
     {
         QFETCH(QByteArray, text);
         const std::string_view bytes(text.constData(), std::size_t(text.size()));
-        for (const auto tool : {&morvane::CutLinesTo19, &morvane::CompleteLinesTo20}) {
+        const struct {
+            void (*listTool)(morvane::LineContainer&);
+            morvane::LineRewrite rewrite;
+        } tools[] = {{&morvane::CutLinesTo19, &morvane::CutLineTo19},
+                     {&morvane::CompleteLinesTo20, &morvane::CompleteLineTo20}};
+        for (const auto& tool : tools) {
             morvane::IdList list;
             list.appendText(bytes);
             morvane::IdListLines listLines(list);
             bool listFailed = false;
             try {
-                tool(listLines);
+                tool.listTool(listLines);
             } catch (const morvane::EConvertError&) {
                 listFailed = true;
             }
@@ -404,25 +416,31 @@ private slots:
             if (!text.endsWith('\n') && !expected.empty())
                 expected.pop_back();
 
-            RewrittenLines walked(bytes, list.count());
-            bool walkFailed = false;
-            try {
-                tool(walked);
-            } catch (const morvane::EConvertError&) {
-                walkFailed = true;
+            // Also split in two at every line, as the window walks the halves.
+            for (std::size_t split = 0; split <= bytes.size(); ++split) {
+                if (split != 0 && split != bytes.size() && bytes[split - 1] != '\n')
+                    continue;
+                morvane::IdList head;
+                head.appendText(bytes.substr(0, split));
+                RewrittenLines first(bytes.substr(0, split), head.count());
+                RewrittenLines second(bytes.substr(split), list.count() - head.count());
+                bool walkFailed = false;
+                try {
+                    first.rewrite(tool.rewrite);
+                    second.rewrite(tool.rewrite);
+                } catch (const morvane::EConvertError&) {
+                    walkFailed = true;
+                }
+                QCOMPARE(walkFailed, listFailed);
+                std::string walked(first.finish());
+                walked += second.finish();
+                QCOMPARE(walked, expected);
+                // The editor is told the new text's line count rather than counting it.
+                QCOMPARE(first.lineFeeds() + second.lineFeeds(),
+                         std::size_t(std::count(walked.begin(), walked.end(), '\n')));
+                QCOMPARE(first.finish(), first.finish());   // finishing twice changes nothing
             }
-            QCOMPARE(walkFailed, listFailed);
-            QCOMPARE(walked.finish(), expected);
         }
-    }
-
-    void rewrittenLinesAreWalkedInOrder()
-    {
-        RewrittenLines walked("a\nb\nc\n", 3);
-        QCOMPARE(walked.line(1), std::string_view("b"));
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, walked.line(0));
-        walked.replaceLine(2, "z");
-        QCOMPARE(walked.finish(), std::string("a\nb\nz\n"));
     }
 
     void lineTools_data()
@@ -485,6 +503,35 @@ private slots:
             QCOMPARE(textOf(*window), before);
             QVERIFY(!window->Memo1->isUndoAvailable());
         }
+    }
+
+    // A list larger than the slices a line tool's text goes in, its pages handed back
+    // as they go in: the text the engine's tools give, each tool one undo step.
+    void lineToolsOnAListOfManySlices()
+    {
+        TfrmId* window = openResult();
+        QByteArray before;   // 44 MB
+        for (int i = 0; i < 2'000'000; ++i)
+            before += "8986" + QByteArray::number(i * 3).rightJustified(17, '0') + '\n';
+        EditorLines(*window->Memo1).loadText(std::string_view(before.constData(), std::size_t(before.size())));
+        std::vector<QByteArray> steps{before};
+        for (const auto& [name, tool] : {std::pair{"Button1", &morvane::CutLinesTo19},
+                                         std::pair{"Button3", &morvane::CompleteLinesTo20}}) {
+            morvane::IdList list;
+            list.appendText(std::string_view(steps.back().constData(), std::size_t(steps.back().size())));
+            morvane::IdListLines lines(list);
+            tool(lines);
+            const std::string expected = list.joined("\n");
+            button(*window, name)->click();
+            QVERIFY(bytesOf(*window->Memo1) == QByteArray::fromStdString(expected));
+            steps.push_back(bytesOf(*window->Memo1));
+        }
+        QVERIFY(boxes().empty());
+        for (int step = 1; step >= 0; --step) {
+            window->Memo1->undo();
+            QVERIFY(bytesOf(*window->Memo1) == steps[std::size_t(step)]);
+        }
+        QVERIFY(!window->Memo1->isUndoAvailable());
     }
 
     void twentyFailsPartWayKeepingConvertedLines()
