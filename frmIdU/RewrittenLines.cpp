@@ -17,6 +17,13 @@ void RewrittenLines::rewrite(morvane::LineRewrite tool)
     const std::size_t length = text_.size();
     char* out = out_.get() + size_;
     std::size_t at = at_, start = start_;
+    // Where the walk got to is kept however it ends: a tool that throws leaves the
+    // lines before its own written out.
+    const auto keepPlace = [&] {
+        size_ = static_cast<std::size_t>(out - out_.get());
+        at_ = at;
+        start_ = start;
+    };
     try {
         for (; at < count_; ++at) {
             std::size_t end = start;
@@ -44,14 +51,10 @@ void RewrittenLines::rewrite(morvane::LineRewrite tool)
                 start = end < length ? end + 1 : end;
         }
     } catch (...) {
-        size_ = static_cast<std::size_t>(out - out_.get());
-        at_ = at;
-        start_ = start;
+        keepPlace();
         throw;
     }
-    size_ = static_cast<std::size_t>(out - out_.get());
-    at_ = at;
-    start_ = start;
+    keepPlace();
 }
 
 std::string_view RewrittenLines::finish()
