@@ -5,7 +5,7 @@
 
 #include <QMainWindow>
 
-#include "ActionExecution.h"
+#include "ActionList.h"
 #include "AuditSummary.h"
 #include "IdList.h"
 #include "StreamedList.h"

@@ -26,12 +26,12 @@ std::string_view cut19(std::string_view s) noexcept
 {
     const std::size_t n = std::min(s.size(), kCutLength);
     if (isAscii(s.data(), n)) return s.substr(0, n);   // a byte a character
-    return detail::Utf8Prefix(s, kCutLength);
+    return internal::Utf8Prefix(s, kCutLength);
 }
 
 [[noreturn]] void rejectCharacter(std::string_view text, std::size_t at)
 {
-    const std::size_t len = detail::Utf8CharLength(text, at);
+    const std::size_t len = internal::Utf8CharLength(text, at);
     throw EConvertError("'" + std::string(text.substr(at, len)) + "' is not a valid integer value");
 }
 
@@ -44,7 +44,7 @@ char checkDigit(std::string_view text)
         // Length in characters, counted no further than past 19.
         std::size_t chars = 0, i = 0;
         while (i < text.size() && chars <= kCutLength) {
-            i += detail::Utf8CharLength(text, i);
+            i += internal::Utf8CharLength(text, i);
             ++chars;
         }
         if (chars != kCutLength || i != text.size()) return '6';

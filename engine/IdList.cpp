@@ -116,8 +116,8 @@ std::size_t countLines(const char* p, std::size_t n) noexcept
     while (k + 8 <= n) {
         std::uint64_t lanes = 0;
         for (int w = 0; w < 255 && k + 8 <= n; ++w, k += 8) {
-            const std::uint64_t x = detail::Load8(p + k);
-            const std::uint64_t lf = detail::BytesEqual(x, '\n'), cr = detail::BytesEqual(x, '\r');
+            const std::uint64_t x = internal::Load8(p + k);
+            const std::uint64_t lf = internal::BytesEqual(x, '\n'), cr = internal::BytesEqual(x, '\r');
             const std::uint64_t crlf = ((cr << 8) | crBefore) & lf;
             lanes += ((lf | cr) & ~crlf) >> 7;
             crBefore = cr >> 56;
@@ -182,8 +182,8 @@ void IdList::splitLines(std::size_t from)
         for (; k + 8 <= n; k += 8) {
             std::uint64_t x;
             std::memcpy(&x, p + k, 8);
-            if (detail::BytesEqual(x, '\r')) break;
-            std::uint64_t m = detail::BytesEqual(x, '\n');
+            if (internal::BytesEqual(x, '\r')) break;
+            std::uint64_t m = internal::BytesEqual(x, '\n');
             while (m) {
                 const std::size_t q = k + static_cast<std::size_t>(__builtin_ctzll(m) / 8);
                 spans_.push_back({base + static_cast<std::uint32_t>(lineStart), static_cast<std::uint32_t>(q - lineStart)});
@@ -195,7 +195,7 @@ void IdList::splitLines(std::size_t from)
     for (; k + 8 <= n; k += 8) {
         std::uint64_t x;
         std::memcpy(&x, p + k, 8);
-        std::uint64_t m = detail::BytesEqual(x, '\n') | detail::BytesEqual(x, '\r');
+        std::uint64_t m = internal::BytesEqual(x, '\n') | internal::BytesEqual(x, '\r');
         while (m) {
             onBreak(k + static_cast<std::size_t>(__builtin_ctzll(m) / 8));
             m &= m - 1;
@@ -266,23 +266,23 @@ void IdList::replace(std::size_t i, std::string_view text)
 
 void IdList::sort()
 {
-    if (spans_.size() < 2 || detail::IsSortedLines(*this)) return;
+    if (spans_.size() < 2 || internal::IsSortedLines(*this)) return;
     // Each part sorted on its own, the key parts as keys; then the parts merge. The
     // text is freed once split: the keys stand for their lines.
-    detail::ListParts parts;
+    internal::ListParts parts;
     IdList* self[] = {this};
     parts.split(self);
     IdList sorted;
     parts.visitKeys([&](auto& keys, const auto& codec) {
-        detail::RadixSort(keys[0].data(), keys[0].size());
+        internal::RadixSort(keys[0].data(), keys[0].size());
         IdList part;
-        detail::AppendLines(part, keys[0], codec);
+        internal::AppendLines(part, keys[0], codec);
         keys.clear();
-        sorted = detail::MergeSorted(std::move(sorted), std::move(part));
+        sorted = internal::MergeSorted(std::move(sorted), std::move(part));
     });
     IdList& rest = parts.rest()[0];
-    detail::SortLines(rest);
-    *this = detail::MergeSorted(std::move(sorted), std::move(rest));
+    internal::SortLines(rest);
+    *this = internal::MergeSorted(std::move(sorted), std::move(rest));
 }
 
 void IdList::RemoveRepeats()

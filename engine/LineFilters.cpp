@@ -24,7 +24,7 @@ IdList FirstOfEachLine(const IdList& list)
     IdList out;
     out.reserve(list.count(), list.bufferBytes());
     auto resolve = [&list](std::uint32_t ref) { return list.line(ref); };
-    detail::DistinctWalk walk(list.count(), resolve);
+    internal::DistinctWalk walk(list.count(), resolve);
     auto onLine = [&](std::size_t index, bool isNew) {
         if (isNew) out.append(list.line(index));
         return true;

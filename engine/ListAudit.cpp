@@ -13,7 +13,7 @@ namespace morvane {
 
 namespace {
 
-using detail::DistinctWalk;
+using internal::DistinctWalk;
 
 constexpr unsigned bitOf(AuditCategory c) noexcept { return 1u << static_cast<unsigned>(c); }
 
@@ -39,7 +39,7 @@ std::size_t blankAtEnd(std::string_view s) noexcept
     return 0;
 }
 
-using detail::kOnes;
+using internal::kOnes;
 constexpr std::uint64_t kZeros = '0' * kOnes;   // eight '0' characters
 
 // The Luhn check digit of 24 ASCII digits held little-endian in three words, of which
@@ -72,7 +72,7 @@ unsigned iccidCategories(std::string_view line) noexcept
     std::memcpy(&w1, line.data() + 8, 8);
     std::memcpy(&last, line.data() + line.size() - 8, 8);
     const std::uint64_t w2 = last >> (8 * (8 - tail)) | kZeros << (8 * tail);
-    if (!detail::AllDigits8(w0) || !detail::AllDigits8(w1) || !detail::AllDigits8(w2)) return 0;
+    if (!internal::AllDigits8(w0) || !internal::AllDigits8(w1) || !internal::AllDigits8(w2)) return 0;
     unsigned cats;
     if (line.size() == 19) {
         cats = bitOf(AuditCategory::Digits19);
@@ -154,14 +154,14 @@ struct TextLines {
     }
     auto resolver() const
     {
-        return [this](std::uint32_t ref) { return text.substr(ref, detail::FindBreak(text, ref) - ref); };
+        return [this](std::uint32_t ref) { return text.substr(ref, internal::FindBreak(text, ref) - ref); };
     }
     template <class Visit>
     void each(Visit&& visit) const
     {
         std::size_t at = 0;
         while (at < text.size()) {
-            const std::size_t end = detail::FindBreak(text, at);
+            const std::size_t end = internal::FindBreak(text, at);
             if (!visit(text.substr(at, end - at), static_cast<std::uint32_t>(at))) return;
             at = end;
             if (at < text.size()) at += text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;

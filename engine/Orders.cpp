@@ -9,16 +9,16 @@
 
 namespace morvane {
 
-std::string CollationLocale() { return detail::CollatorLocale(); }
+std::string CollationLocale() { return internal::CollatorLocale(); }
 
-void ReloadCollationLocale() { detail::ForgetCollator(); }
+void ReloadCollationLocale() { internal::ForgetCollator(); }
 
 bool IsDigitLine(std::string_view line) noexcept
 {
     const char* p = line.data();
     std::size_t n = line.size();
     for (; n >= 8; p += 8, n -= 8)
-        if (!detail::AllDigits8(detail::Load8(p))) return false;
+        if (!internal::AllDigits8(internal::Load8(p))) return false;
     for (; n > 0; ++p, --n)
         if (static_cast<unsigned char>(*p - '0') > 9) return false;
     return true;
@@ -36,14 +36,14 @@ int ByteOrder(std::string_view a, std::string_view b) noexcept
 int CollationOrder(std::string_view a, std::string_view b)
 {
     if (IsDigitLine(a) && IsDigitLine(b)) return ByteOrder(a, b);
-    return detail::Collate(a, b);
+    return internal::Collate(a, b);
 }
 
 int TotalOrder(std::string_view a, std::string_view b)
 {
     if (a.size() == b.size() && ByteOrder(a, b) == 0) return 0;
     if (IsDigitLine(a) && IsDigitLine(b)) return ByteOrder(a, b);
-    return detail::CollateThenBytes(a, b);
+    return internal::CollateThenBytes(a, b);
 }
 
 } // namespace morvane

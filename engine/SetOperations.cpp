@@ -14,29 +14,29 @@ namespace {
 template <class Steps>
 IdList runOperation(IdList a, IdList b)
 {
-    detail::ListParts parts;
+    internal::ListParts parts;
     IdList* lists[] = {&a, &b};
     parts.split(lists);
     IdList result;
     parts.visitKeys([&](auto& keys, const auto& codec) {
-        detail::RadixSort(keys[0].data(), keys[0].size());
-        detail::RadixSort(keys[1].data(), keys[1].size());
-        const auto out = detail::WalkKeys<Steps>(keys[0], keys[1]);
+        internal::RadixSort(keys[0].data(), keys[0].size());
+        internal::RadixSort(keys[1].data(), keys[1].size());
+        const auto out = internal::WalkKeys<Steps>(keys[0], keys[1]);
         keys.clear();
         IdList part;
-        detail::AppendLines(part, out, codec);
-        result = detail::MergeSorted(std::move(result), std::move(part));
+        internal::AppendLines(part, out, codec);
+        result = internal::MergeSorted(std::move(result), std::move(part));
     });
     if (parts.anyRest()) {
         IdList& x = parts.rest()[0];
         IdList& y = parts.rest()[1];
-        detail::SortLines(x);
-        detail::SortLines(y);
+        internal::SortLines(x);
+        internal::SortLines(y);
         IdList part;
-        detail::WalkLines<Steps>(x, y, part);
+        internal::WalkLines<Steps>(x, y, part);
         x.clear();
         y.clear();
-        result = detail::MergeSorted(std::move(result), std::move(part));
+        result = internal::MergeSorted(std::move(result), std::move(part));
     }
     // What RemoveRepeats does beyond the walk's removal of repeats: a result that is
     // only the empty line is empty.
@@ -47,15 +47,15 @@ IdList runOperation(IdList a, IdList b)
 
 } // namespace
 
-IdList Intersect(IdList a, IdList b) { return runOperation<detail::IntersectSteps>(std::move(a), std::move(b)); }
+IdList Intersect(IdList a, IdList b) { return runOperation<internal::IntersectSteps>(std::move(a), std::move(b)); }
 
-IdList Unite(IdList a, IdList b) { return runOperation<detail::UniteSteps>(std::move(a), std::move(b)); }
+IdList Unite(IdList a, IdList b) { return runOperation<internal::UniteSteps>(std::move(a), std::move(b)); }
 
-IdList Subtract(IdList x, IdList y) { return runOperation<detail::SubtractSteps>(std::move(x), std::move(y)); }
+IdList Subtract(IdList x, IdList y) { return runOperation<internal::SubtractSteps>(std::move(x), std::move(y)); }
 
 IdList ComplementIntersection(IdList a, IdList b)
 {
-    return runOperation<detail::ComplementSteps>(std::move(a), std::move(b));
+    return runOperation<internal::ComplementSteps>(std::move(a), std::move(b));
 }
 
 } // namespace morvane

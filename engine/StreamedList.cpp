@@ -20,8 +20,8 @@ namespace morvane {
 struct StreamedList::State {
     enum class Mode { Empty, Numbers, Text };
     Mode mode = Mode::Empty;
-    detail::NumberCodec codec;
-    detail::NumberLineReader reader{detail::NumberShape{}};
+    internal::NumberCodec codec;
+    internal::NumberLineReader reader{internal::NumberShape{}};
     std::vector<std::uint64_t> numbers;
     IdList text;            // Text: every line; Numbers: the few lines of another shape
     std::string pending;    // a line begun in an earlier piece
@@ -59,7 +59,7 @@ void StreamedList::State::toText()
     // the list is used for (an operation, or dedupe).
     text.reserve(expected / 8 + numbers.size() + text.count(),
                  expected + numbers.size() * codec.shape.length() + text.bufferBytes());
-    detail::AppendLines(text, numbers, codec);
+    internal::AppendLines(text, numbers, codec);
     std::vector<std::uint64_t>().swap(numbers);
     mode = Mode::Text;
 }
@@ -68,14 +68,14 @@ void StreamedList::State::toText()
 // numbers: lines of that shape are keyed as they come.
 void StreamedList::State::choose()
 {
-    std::vector<std::pair<detail::NumberShape, std::size_t>> seen;
+    std::vector<std::pair<internal::NumberShape, std::size_t>> seen;
     for (const std::string& line : first) {
-        detail::NumberShape shape;
-        if (!detail::ShapeOfLine(line, shape)) continue;
+        internal::NumberShape shape;
+        if (!internal::ShapeOfLine(line, shape)) continue;
         auto it = std::find_if(seen.begin(), seen.end(), [&](const auto& e) { return e.first == shape; });
         if (it != seen.end())
             ++it->second;
-        else if (detail::OrdersAsNumbers(shape))
+        else if (internal::OrdersAsNumbers(shape))
             seen.emplace_back(std::move(shape), 1);
     }
     if (seen.empty()) {
@@ -86,9 +86,9 @@ void StreamedList::State::choose()
         codec.shape = std::max_element(seen.begin(), seen.end(), [](const auto& x, const auto& y) {
                           return x.second < y.second;
                       })->first;
-        reader = detail::NumberLineReader(codec.shape);
+        reader = internal::NumberLineReader(codec.shape);
         numbers.reserve(expected / (codec.shape.length() + 1) + 1);
-        detail::Prefault(numbers.data(), numbers.capacity() * sizeof(std::uint64_t));
+        internal::Prefault(numbers.data(), numbers.capacity() * sizeof(std::uint64_t));
     }
     std::vector<std::string> lines = std::move(first);
     first.clear();
@@ -104,7 +104,7 @@ void StreamedList::State::takeLine(std::string_view line)
         return;
     }
     std::uint64_t number;
-    if (mode == Mode::Numbers && detail::ReadNumber(line, codec.shape, number)) {
+    if (mode == Mode::Numbers && internal::ReadNumber(line, codec.shape, number)) {
         numbers.push_back(number);
         return;
     }
@@ -120,7 +120,7 @@ const char* StreamedList::State::readRun(const char* p, const char* end)
     const std::size_t length = codec.shape.length();
     std::uint64_t number;
     while (end - p > static_cast<std::ptrdiff_t>(length) && p[length] == '\n' &&
-           detail::ReadNumber(std::string_view(p, length), codec.shape, number)) {
+           internal::ReadNumber(std::string_view(p, length), codec.shape, number)) {
         numbers.push_back(number);
         p += length + 1;
     }
@@ -135,7 +135,7 @@ void StreamedList::State::feedNumbers(std::string_view piece)
         // Lines of the shape ending in LF, the common case.
         p = readRun(p, end);
         const std::string_view rest(p, static_cast<std::size_t>(end - p));
-        const std::size_t at = detail::FindBreak(rest);
+        const std::size_t at = internal::FindBreak(rest);
         if (at == rest.size()) {
             pending.assign(rest);
             return;
@@ -177,7 +177,7 @@ void StreamedList::feed(std::string_view piece)
     }
     if (!s.pending.empty()) {
         // The line begun in an earlier piece, completed.
-        const std::size_t at = detail::FindBreak(piece);
+        const std::size_t at = internal::FindBreak(piece);
         s.pending.append(piece.substr(0, at));
         if (at == piece.size()) return;
         const std::string line = std::move(s.pending);
@@ -187,7 +187,7 @@ void StreamedList::feed(std::string_view piece)
     }
     while (!piece.empty() && s.mode == State::Mode::Empty) {
         // Up to the first line, which decides the mode.
-        const std::size_t at = detail::FindBreak(piece);
+        const std::size_t at = internal::FindBreak(piece);
         if (at == piece.size()) {
             s.pending.assign(piece);
             return;
@@ -212,7 +212,7 @@ void StreamedList::finish()
     }
     if (s.mode == State::Mode::Empty && !s.first.empty()) s.choose();
     s.skipLf = false;
-    detail::RadixSort(s.numbers.data(), s.numbers.size());
+    internal::RadixSort(s.numbers.data(), s.numbers.size());
 }
 
 std::size_t StreamedList::lines() const noexcept
@@ -287,12 +287,12 @@ unsigned outputThreads(std::size_t keys)
 }
 
 bool writeKeyWalk(SetOperation op, const std::vector<std::uint64_t>& x, const std::vector<std::uint64_t>& y,
-                  const detail::NumberShape& shape, const BlockSink& sink)
+                  const internal::NumberShape& shape, const BlockSink& sink)
 {
     // Ranges of under a megabyte of text: the text is still in the core's cache when
     // it is written (ranges of megabytes cost more system time), and little is held.
     constexpr std::size_t kRangeKeys = std::size_t(1) << 14;
-    return detail::WriteKeyWalk(op, x, y, shape, sink, outputThreads(x.size() + y.size()), kRangeKeys);
+    return internal::WriteKeyWalk(op, x, y, shape, sink, outputThreads(x.size() + y.size()), kRangeKeys);
 }
 
 // Whether two lists are keyed in one shape (or empty), so that their lines of the
@@ -311,7 +311,7 @@ bool keysAlone(const StreamedList::State& a, const StreamedList::State& b)
     return keyedInOneShape(a, b) && a.text.empty() && b.text.empty() && a.first.empty() && b.first.empty();
 }
 
-const detail::NumberShape& shapeOf(const StreamedList::State& a, const StreamedList::State& b)
+const internal::NumberShape& shapeOf(const StreamedList::State& a, const StreamedList::State& b)
 {
     return a.mode == StreamedList::State::Mode::Numbers ? a.codec.shape : b.codec.shape;
 }
@@ -329,18 +329,18 @@ bool WriteLines(const IdList& list, const BlockSink& sink)
 template <class Steps>
 bool writeParts(StreamedList::State& a, StreamedList::State& b, const BlockSink& sink)
 {
-    const detail::NumberCodec& codec = a.mode == StreamedList::State::Mode::Numbers ? a.codec : b.codec;
+    const internal::NumberCodec& codec = a.mode == StreamedList::State::Mode::Numbers ? a.codec : b.codec;
     IdList keyed;
-    detail::AppendLines(keyed, detail::WalkKeys<Steps>(a.numbers, b.numbers), codec);
+    internal::AppendLines(keyed, internal::WalkKeys<Steps>(a.numbers, b.numbers), codec);
     std::vector<std::uint64_t>().swap(a.numbers);
     std::vector<std::uint64_t>().swap(b.numbers);
-    detail::SortLines(a.text);
-    detail::SortLines(b.text);
+    internal::SortLines(a.text);
+    internal::SortLines(b.text);
     IdList others;
-    detail::WalkLines<Steps>(a.text, b.text, others);
+    internal::WalkLines<Steps>(a.text, b.text, others);
     a.text.clear();
     b.text.clear();
-    IdList result = detail::MergeSorted(std::move(keyed), std::move(others));
+    IdList result = internal::MergeSorted(std::move(keyed), std::move(others));
     if constexpr (Steps::once)   // RemoveRepeats' rule for the empty line, on the whole result
         if (result.count() == 1 && result.line(0).empty()) result.clear();
     return WriteLines(result, sink);
@@ -355,10 +355,10 @@ bool WriteOperation(SetOperation op, StreamedList& x, StreamedList& y, const Blo
         // Lines of the shape as keys, the few others as text: each part apart, then
         // merged (the parts hold different lines).
         switch (op) {
-        case SetOperation::Intersect: return writeParts<detail::IntersectSteps>(a, b, sink);
-        case SetOperation::Unite: return writeParts<detail::UniteSteps>(a, b, sink);
-        case SetOperation::Subtract: return writeParts<detail::SubtractSteps>(a, b, sink);
-        case SetOperation::ComplementIntersection: return writeParts<detail::ComplementSteps>(a, b, sink);
+        case SetOperation::Intersect: return writeParts<internal::IntersectSteps>(a, b, sink);
+        case SetOperation::Unite: return writeParts<internal::UniteSteps>(a, b, sink);
+        case SetOperation::Subtract: return writeParts<internal::SubtractSteps>(a, b, sink);
+        case SetOperation::ComplementIntersection: return writeParts<internal::ComplementSteps>(a, b, sink);
         }
     }
     IdList la = x.takeLines(), lb = y.takeLines();
@@ -393,7 +393,7 @@ bool OperationSize(SetOperation op, const StreamedList& x, const StreamedList& y
     const StreamedList::State& b = *y.state_;
     // WriteOperation's walk over keys alone, and no other.
     if (!keysAlone(a, b)) return false;
-    lines = detail::CountKeyWalk(op, a.numbers, b.numbers);
+    lines = internal::CountKeyWalk(op, a.numbers, b.numbers);
     bytes = lines * (shapeOf(a, b).length() + 1);
     return true;
 }

@@ -17,6 +17,8 @@ using morvane::platform::EditorLines;
 using morvane::platform::ListEditor;
 using morvane::platform::ListText;
 
+namespace morvane::listwindow {
+
 namespace {
 
 // Where a text splits in two halves for the two threads: after the first line break
@@ -94,3 +96,5 @@ void DedupeList(ListEditor& editor)
     write(result.sink());
     lines.replaceText(result.text());
 }
+
+} // namespace morvane::listwindow

@@ -8,6 +8,8 @@ namespace morvane::platform {
 class ListEditor;
 }
 
+namespace morvane::listwindow {
+
 // Runs a line tool over the editor's lines as one editing step: the walk reads the
 // editor's bytes and writes the new text as it goes, and the new text goes in in one
 // replacement (one undo step, one repaint, one change notification); a tool that
@@ -16,7 +18,9 @@ class ListEditor;
 // is that of one walk from the first line: if the tool fails part-way, the lines
 // before the failure are written back converted, the rest as they were, before the
 // error goes on.
-void RunLineTool(morvane::platform::ListEditor& editor, morvane::LineRewrite rewrite);
+void RunLineTool(platform::ListEditor& editor, LineRewrite rewrite);
 
 // Sorts the editor's list and removes its repeats (RemoveRepeats), as one editing step.
-void DedupeList(morvane::platform::ListEditor& editor);
+void DedupeList(platform::ListEditor& editor);
+
+} // namespace morvane::listwindow

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace morvane::listwindow {
+
 RewrittenLines::RewrittenLines(std::string_view text, std::size_t lines)
     : text_(text), hasCr_(!text.empty() && std::memchr(text.data(), '\r', text.size()) != nullptr), count_(lines),
       finalBreak_(!text.empty() && text.back() == '\n'),
@@ -68,3 +70,5 @@ std::string_view RewrittenLines::finish()
     }
     return {out_.get(), size_};
 }
+
+} // namespace morvane::listwindow

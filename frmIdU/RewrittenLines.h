@@ -9,6 +9,8 @@
 
 #include "IccidConversion.h"
 
+namespace morvane::listwindow {
+
 class RewrittenLines final {
 public:
     // The `lines` lines of `text`, split as a list splits them (LF, CR LF, lone CR; a
@@ -39,3 +41,5 @@ private:
     bool written_ = false;
     bool finished_ = false;
 };
+
+} // namespace morvane::listwindow

@@ -16,6 +16,7 @@ namespace {
 
 using morvane::platform::EditorLines;
 using morvane::platform::guarded;
+using namespace morvane::listwindow;
 
 // The selection's length as the Chinese 8-bit code page counts it: one for an
 // ASCII character, two for any other character, two for a line break.
@@ -114,7 +115,7 @@ void TfrmId::Button5Click()
     guarded([&] { DedupeList(*Memo1); });
 }
 
-void CopyToClipboard(std::string_view text)
+void morvane::listwindow::CopyToClipboard(std::string_view text)
 {
-    morvane::platform::setClipboardText(text);
+    platform::setClipboardText(text);
 }

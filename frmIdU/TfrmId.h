@@ -38,5 +38,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 };
 
+namespace morvane::listwindow {
+
 // Leaves `text` (UTF-8) on the clipboard as plain text; an empty text too.
 void CopyToClipboard(std::string_view text);
+
+} // namespace morvane::listwindow

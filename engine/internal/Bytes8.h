@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace morvane::detail {
+namespace morvane::internal {
 
 static_assert(std::endian::native == std::endian::little, "the line scans read words little-endian");
 
@@ -69,7 +69,14 @@ inline std::size_t FindBreak(std::string_view text, std::size_t from = 0) noexce
     return text.size();
 }
 
-// The number eight ASCII digits write, the first digit in the lowest byte.
+// The number eight ASCII digits write, the first digit in the lowest byte. Three
+// rounds each join neighbouring lanes, the lower lane (the earlier, higher-order
+// digits) times 10^w plus the upper one, by one multiplication: (1 + 10^w * 2^s) >> s
+// adds the lower lane times 10^w into the upper lane, which the mask then keeps.
+//   2561           = 1 + 10 * 2^8          bytes:       two digits  -> 0..99
+//   6553601        = 1 + 100 * 2^16        16-bit lanes: four digits -> 0..9999
+//   42949672960001 = 1 + 10000 * 2^32      32-bit lanes: eight digits
+// Each lane stays below the next lane's bit, so no round carries into its neighbour.
 inline std::uint64_t Parse8(std::uint64_t x) noexcept
 {
     x = ((x & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
@@ -90,4 +97,4 @@ inline void Write8(std::uint32_t n, char* out) noexcept
     std::memcpy(out, &x, 8);
 }
 
-} // namespace morvane::detail
+} // namespace morvane::internal

@@ -14,7 +14,7 @@
 #include "Exception.h"
 #include "Orders.h"
 
-namespace morvane::detail {
+namespace morvane::internal {
 
 namespace {
 
@@ -226,4 +226,4 @@ void AppendSortKey(std::string_view line, std::string& out)
     }
 }
 
-} // namespace morvane::detail
+} // namespace morvane::internal

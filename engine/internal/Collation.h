@@ -6,7 +6,7 @@
 
 struct UCollator;
 
-namespace morvane::detail {
+namespace morvane::internal {
 
 // The ICU locale id for a POSIX locale value such as "de_DE.UTF-8@euro": language
 // and country only; "" (ICU's root) for "C", "POSIX", an empty value or anything unusable.
@@ -43,4 +43,4 @@ void AppendSortKey(std::string_view line, std::string& out);
 // the lines order as d1 and d2, whatever head and tail hold.
 bool DigitsCollateAlone();
 
-} // namespace morvane::detail
+} // namespace morvane::internal

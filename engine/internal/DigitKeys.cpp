@@ -6,7 +6,7 @@
 
 #include "Bytes8.h"
 
-namespace morvane::detail {
+namespace morvane::internal {
 
 bool TryPackDigits(std::string_view line, PackedKey& key) noexcept
 {
@@ -72,4 +72,4 @@ std::size_t UnpackDigits(PackedKey key, char* out) noexcept
     return n;
 }
 
-} // namespace morvane::detail
+} // namespace morvane::internal

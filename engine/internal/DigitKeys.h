@@ -8,7 +8,7 @@
 
 #include "RadixSort.h"
 
-namespace morvane::detail {
+namespace morvane::internal {
 
 using PackedKey = Key128;
 
@@ -23,4 +23,4 @@ std::size_t PackedLength(PackedKey key) noexcept;
 // Writes the digits of a key to `out` (room for 32) and returns their number.
 std::size_t UnpackDigits(PackedKey key, char* out) noexcept;
 
-} // namespace morvane::detail
+} // namespace morvane::internal

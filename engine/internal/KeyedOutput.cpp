@@ -10,7 +10,7 @@
 
 #include "Walk.h"
 
-namespace morvane::detail {
+namespace morvane::internal {
 
 NumberLineWriter::NumberLineWriter(const NumberShape& shape)
     : shape_(shape), bytes_(shape.length() + 1), split_(shape.digits >= 8),
@@ -236,4 +236,4 @@ std::size_t CountKeyWalk(SetOperation op, Keys x, Keys y)
     });
 }
 
-} // namespace morvane::detail
+} // namespace morvane::internal

@@ -13,7 +13,7 @@
 #include "NumberLines.h"
 #include "StreamedList.h"
 
-namespace morvane::detail {
+namespace morvane::internal {
 
 // Writes the lines of ascending numbers of one shape. Neighbours in a sorted list
 // mostly share every digit above the last eight, so the line is copied from the one
@@ -71,4 +71,4 @@ bool WriteKeyWalk(SetOperation op, std::span<const std::uint64_t> x, std::span<c
 // The lines WriteKeyWalk writes for the same walk.
 std::size_t CountKeyWalk(SetOperation op, std::span<const std::uint64_t> x, std::span<const std::uint64_t> y);
 
-} // namespace morvane::detail
+} // namespace morvane::internal

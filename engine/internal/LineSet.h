@@ -12,7 +12,7 @@
 
 #include <sys/mman.h>
 
-namespace morvane::detail {
+namespace morvane::internal {
 
 __extension__ typedef unsigned __int128 U128;
 
@@ -199,4 +199,4 @@ private:
     std::size_t head_ = 0, pending_ = 0;
 };
 
-} // namespace morvane::detail
+} // namespace morvane::internal

@@ -9,7 +9,7 @@
 #include "Collation.h"
 #include "Orders.h"
 
-namespace morvane::detail {
+namespace morvane::internal {
 
 namespace {
 
@@ -204,4 +204,4 @@ void SortLines(IdList& list)
     list = MergeSorted(std::move(x), std::move(y));
 }
 
-} // namespace morvane::detail
+} // namespace morvane::internal

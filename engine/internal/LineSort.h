@@ -10,7 +10,7 @@
 
 #include "IdList.h"
 
-namespace morvane::detail {
+namespace morvane::internal {
 
 struct LineClass {
     bool digits = false;          // the empty line or ASCII digits only
@@ -53,6 +53,6 @@ bool IsSortedLines(const IdList& list);
 template <class Steps>
 void WalkLines(const IdList& x, const IdList& y, IdList& result);
 
-} // namespace morvane::detail
+} // namespace morvane::internal
 
 #include "LineSort.inl"

@@ -2,7 +2,7 @@
 
 #include "Walk.h"
 
-namespace morvane::detail {
+namespace morvane::internal {
 
 // A sorted list seen by the walk: each line classified when the walk first reaches it.
 class ClassifiedLines {
@@ -47,4 +47,4 @@ void WalkLines(const IdList& x, const IdList& y, IdList& result)
     Walk<Steps>(ClassifiedLines(x), ClassifiedLines(y), ClassifiedOrder(), out);
 }
 
-} // namespace morvane::detail
+} // namespace morvane::internal

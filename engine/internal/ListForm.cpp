@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace morvane::detail {
+namespace morvane::internal {
 
 namespace {
 
@@ -109,4 +109,4 @@ bool ListParts::anyRest() const noexcept
     return false;
 }
 
-} // namespace morvane::detail
+} // namespace morvane::internal

@@ -21,7 +21,7 @@
 #include "IdList.h"
 #include "NumberLines.h"
 
-namespace morvane::detail {
+namespace morvane::internal {
 
 // How a key gives back its line: length(key) bytes, written by write(key, out).
 struct NumberCodec {
@@ -94,4 +94,4 @@ void AppendLines(IdList& list, const std::vector<K>& keys, const Codec& codec)
     list.appendLines(keys.size(), bytes, [&](std::size_t i, char* out) { return codec.write(keys[i], out); });
 }
 
-} // namespace morvane::detail
+} // namespace morvane::internal

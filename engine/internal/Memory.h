@@ -9,7 +9,7 @@
 
 #include <sys/mman.h>
 
-namespace morvane::detail {
+namespace morvane::internal {
 
 // Has the kernel map the pages of a large buffer about to be written, in one call
 // rather than one fault a page. A hint: where the kernel cannot, nothing happens.
@@ -39,4 +39,4 @@ private:
     std::unique_ptr<T[]> data_;
 };
 
-} // namespace morvane::detail
+} // namespace morvane::internal

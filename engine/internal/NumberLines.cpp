@@ -10,7 +10,7 @@
 #include "Bytes8.h"
 #include "Collation.h"
 
-namespace morvane::detail {
+namespace morvane::internal {
 
 namespace {
 
@@ -195,4 +195,4 @@ bool OrdersAsNumbers(const NumberShape& shape)
     return ascii(shape.head) && ascii(shape.tail) && DigitsCollateAlone();
 }
 
-} // namespace morvane::detail
+} // namespace morvane::internal

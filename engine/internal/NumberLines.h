@@ -12,7 +12,7 @@
 
 #include "Bytes8.h"
 
-namespace morvane::detail {
+namespace morvane::internal {
 
 struct NumberShape {
     std::string head;          // shared by every line; may end in digits
@@ -160,4 +160,4 @@ void WriteNumber(std::uint64_t value, const NumberShape& shape, char* out) noexc
 // digits on their own there (see DigitsCollateAlone).
 bool OrdersAsNumbers(const NumberShape& shape);
 
-} // namespace morvane::detail
+} // namespace morvane::internal

@@ -8,7 +8,7 @@
 
 #include "Memory.h"
 
-namespace morvane::detail {
+namespace morvane::internal {
 
 namespace {
 
@@ -237,4 +237,4 @@ void RadixSort(Key128* keys, std::size_t n)
     for (std::size_t k = 0; k < n; ++k) keys[k] = common | (keys[k] << low);   // the bits below come back too
 }
 
-} // namespace morvane::detail
+} // namespace morvane::internal

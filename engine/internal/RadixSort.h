@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace morvane::detail {
+namespace morvane::internal {
 
 using Key128 = unsigned __int128;
 
@@ -19,4 +19,4 @@ inline constexpr std::size_t kRadixBucketed = 8192;
 void RadixSort(std::uint64_t* keys, std::size_t n);
 void RadixSort(Key128* keys, std::size_t n);
 
-} // namespace morvane::detail
+} // namespace morvane::internal

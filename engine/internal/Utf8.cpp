@@ -1,6 +1,6 @@
 #include "Utf8.h"
 
-namespace morvane::detail {
+namespace morvane::internal {
 
 std::size_t Utf8CharLength(std::string_view s, std::size_t i) noexcept
 {
@@ -32,4 +32,4 @@ std::string_view Utf8Prefix(std::string_view s, std::size_t chars) noexcept
     return s.substr(0, i);
 }
 
-} // namespace morvane::detail
+} // namespace morvane::internal

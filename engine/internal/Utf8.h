@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace morvane::detail {
+namespace morvane::internal {
 
 // Length in bytes of the character starting at s[i] (i < s.size()): a well-formed
 // UTF-8 sequence, or one byte for a byte that does not start one.
@@ -13,4 +13,4 @@ std::size_t Utf8CharLength(std::string_view s, std::size_t i) noexcept;
 // The first `chars` characters of s (all of s if it is shorter).
 std::string_view Utf8Prefix(std::string_view s, std::size_t chars) noexcept;
 
-} // namespace morvane::detail
+} // namespace morvane::internal

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace morvane::detail {
+namespace morvane::internal {
 
 struct IntersectSteps {   // lines in both lists, min(a, b) copies of each
     static constexpr bool onLess = false, onGreater = false, onEqual = true;
@@ -110,4 +110,4 @@ std::vector<K> WalkKeys(const std::vector<K>& x, const std::vector<K>& y)
     return out.take();
 }
 
-} // namespace morvane::detail
+} // namespace morvane::internal

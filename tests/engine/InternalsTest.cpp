@@ -15,7 +15,7 @@
 #include "RadixSort.h"
 
 using namespace std::string_literals;
-using namespace morvane::detail;
+using namespace morvane::internal;
 
 namespace {
 

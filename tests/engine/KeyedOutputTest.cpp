@@ -11,7 +11,7 @@
 #include "KeyedOutput.h"
 #include "Walk.h"
 
-using namespace morvane::detail;
+using namespace morvane::internal;
 
 namespace {
 

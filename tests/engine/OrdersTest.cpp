@@ -93,7 +93,7 @@ class LocaleNameTest : public ::testing::TestWithParam<LocaleCase> {};
 
 TEST_P(LocaleNameTest, KeepsLanguageAndCountryOnly)
 {
-    EXPECT_EQ(detail::IcuLocaleFromPosix(GetParam().posix), GetParam().icu);
+    EXPECT_EQ(internal::IcuLocaleFromPosix(GetParam().posix), GetParam().icu);
 }
 
 INSTANTIATE_TEST_SUITE_P(Environment, LocaleNameTest, ::testing::Values(
@@ -120,8 +120,8 @@ TEST(CollationOrder, SortKeysAgreeWithComparison)
     for (int round = 0; round < 20000; ++round) {
         std::string a = randomLine(), b = randomLine();
         std::string ka, kb;
-        detail::AppendSortKey(a, ka);
-        detail::AppendSortKey(b, kb);
+        internal::AppendSortKey(a, ka);
+        internal::AppendSortKey(b, kb);
         ASSERT_EQ(ByteOrder(ka, kb), CollationOrder(a, b)) << testing::PrintToString(a) << " vs "
                                                             << testing::PrintToString(b);
     }

@@ -42,6 +42,7 @@ using morvane::platform::BoxIcon;
 using morvane::platform::BoxRequest;
 using morvane::platform::EditorLines;
 using morvane::platform::ListEditor;
+using morvane::listwindow::RewrittenLines;
 using testsupport::button;
 using testsupport::bytesOf;
 using testsupport::MemoryBudget;

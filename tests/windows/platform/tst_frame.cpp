@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "ActionExecution.h"
+#include "ActionList.h"
 #include "MdiArrangement.h"
 #include "MessageBox.h"
 

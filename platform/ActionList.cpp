@@ -1,4 +1,4 @@
-#include "ActionExecution.h"
+#include "ActionList.h"
 
 #include <utility>
 
