@@ -28,4 +28,11 @@ public:
     using Exception::Exception;
 };
 
+// The user stopped the work in hand. Whoever stops for it leaves every list as it
+// was; the error display shows nothing for it.
+class Cancelled : public Exception {
+public:
+    Cancelled() : Exception("Cancelled") {}
+};
+
 } // namespace morvane

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "Exception.h"
+
 namespace morvane::platform {
 
 // The message as the box shows it (UTF-8): a period appended unless the message is
@@ -19,11 +21,13 @@ std::string errorBoxText(std::string_view message);
 void showError(const std::exception& error) noexcept;
 
 // Runs `handler`; anything it throws goes to the error display, nothing further.
+// Work the user cancelled is no error: nothing is shown.
 template <class Handler>
 void guarded(Handler&& handler) noexcept
 {
     try {
         std::forward<Handler>(handler)();
+    } catch (const Cancelled&) {
     } catch (const std::exception& error) {
         showError(error);
     } catch (...) {
