@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -15,9 +16,12 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "BackgroundAudit.h"
 #include "EditorLines.h"
 #include "ErrorDisplay.h"
 #include "IdList.h"
+#include "ListTools.h"
+#include "LongWork.h"
 #include "TfrmId.h"
 #include "WaitCursor.h"
 
@@ -46,6 +50,16 @@ auto withText(TfrmId& window, Use use)
     std::optional<std::invoke_result_t<Use, std::string_view>> result;
     EditorLines(*window.Memo1).useWholeText([&](std::string_view text) { result.emplace(use(text)); });
     return std::move(*result);
+}
+
+// A line tool that takes the blanks off both ends of a line.
+std::size_t trimmedLine(std::string_view line, char* out) noexcept
+{
+    const std::string_view kept = TrimBlanks(line);
+    if (kept.size() == line.size())
+        return kLineKept;
+    std::memcpy(out, kept.data(), kept.size());
+    return kept.size();
 }
 
 } // namespace
@@ -84,7 +98,7 @@ private:
 
 AuditStatus::AuditStatus(QStatusBar& bar, QMdiArea& area)
     : QObject(&bar), bar_(bar), area_(area), items_(new AuditStrip(&bar)), warning_(new QLabel(items_)),
-      trim_(new QToolButton(items_))
+      trim_(new QToolButton(items_)), background_(new BackgroundAudit(this))
 {
     items_->setObjectName(QStringLiteral("auditSummary"));
 
@@ -113,7 +127,7 @@ AuditStatus::AuditStatus(QStatusBar& bar, QMdiArea& area)
 
     quiet_.setSingleShot(true);
     quiet_.setInterval(quietMs);
-    connect(&quiet_, &QTimer::timeout, this, [this] { platform::guarded([this] { refresh(); }); });
+    connect(&quiet_, &QTimer::timeout, this, [this] { platform::guarded([this] { auditActiveNow(); }); });
     connect(&area_, &QMdiArea::subWindowActivated, this,
             [this](QMdiSubWindow* window) { platform::guarded([this, window] { follow(window); }); });
 }
@@ -155,7 +169,7 @@ void AuditStatus::follow(QMdiSubWindow* window)
     active_ = list;
     const Watched& watched = watch(*list);
     if (watched.audit && watched.auditedGeneration == watched.generation) {
-        refresh();
+        auditActiveNow();
     } else {
         // Not known yet: no other window's figures meanwhile.
         showNothing();
@@ -171,6 +185,56 @@ const ListAudit& AuditStatus::auditOf(TfrmId& window)
         watched.auditedGeneration = watched.generation;
     }
     return *watched.audit;
+}
+
+std::vector<TfrmId*> AuditStatus::unaudited()
+{
+    std::vector<TfrmId*> windows;
+    TfrmId* window = active_;
+    if (!window)
+        return windows;
+    const auto stale = [this](TfrmId& w) {
+        const Watched& watched = watch(w);
+        return !watched.audit || watched.auditedGeneration != watched.generation;
+    };
+    if (stale(*window))
+        windows.push_back(window);
+    // A result's warning, not yet worked out, needs its inputs' audits while they
+    // still hold what the operation read.
+    if (const std::optional<Origin>& origin = watch(*window).origin; origin && !origin->warning) {
+        for (const auto& [input, generation] :
+             {std::pair{origin->a, origin->aGeneration}, std::pair{origin->b, origin->bGeneration}}) {
+            if (input && watch(*input).generation == generation && stale(*input))
+                windows.push_back(input);
+        }
+    }
+    return windows;
+}
+
+void AuditStatus::auditActiveNow()
+{
+    quiet_.stop();
+    const std::vector<TfrmId*> windows = unaudited();
+    if (windows.empty()) {
+        background_->stop();
+        refresh();
+        return;
+    }
+    TfrmId& window = *windows.front();
+    const QPointer<TfrmId> audited(&window);
+    const std::uint64_t generation = watch(window).generation;
+    background_->start(*window.Memo1, [this, audited, generation](const ListAudit& audit) {
+        platform::guarded([&] {
+            if (!audited)
+                return;
+            Watched& watched = watch(*audited);
+            if (watched.generation != generation)
+                return;   // changed since: the quiet timer audits it again
+            watched.audit = audit;
+            watched.auditedGeneration = generation;
+            auditActiveNow();
+        });
+    });
 }
 
 void AuditStatus::noteResult(TfrmId& result, TfrmId& a, TfrmId& b, Repeats repeats)
@@ -308,19 +372,12 @@ void AuditStatus::goToNext(AuditCategory category)
     TfrmId* window = active_;
     if (!window)
         return;
-    QsciScintilla& editor = *window->Memo1;
-    const auto lineStart = [&](std::size_t line) {
-        return editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    };
-    const auto lineEnd = [&](std::size_t line) {
-        return editor.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-    };
+    platform::ListEditor& editor = *window->Memo1;
 
     // On from the line this selected last, as long as it is still selected.
     std::size_t from = 0;
     if (lastJump_ && lastJump_->window == window && lastJump_->category == category &&
-        editor.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART) == lineStart(lastJump_->line) &&
-        editor.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND) == lineEnd(lastJump_->line))
+        editor.selectsLine(lastJump_->line))
         from = lastJump_->line + 1;
     const auto find = [&](std::size_t start) {
         return withText(*window, [&](std::string_view text) { return FindInCategory(text, category, start); });
@@ -332,19 +389,7 @@ void AuditStatus::goToNext(AuditCategory category)
         lastJump_.reset();
         return;
     }
-
-    // A line out of sight comes into view a third of the way down, with the lines
-    // around it; the caret at its start, so that a long line shows its beginning.
-    const long shown = editor.SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
-    const long first = editor.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
-    const long display =
-        editor.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line));
-    editor.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(lineEnd(line)),
-                         lineStart(line));
-    if (display < first || display >= first + shown)
-        editor.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
-                             static_cast<unsigned long>(std::max(0L, display - shown / 3)));
-    editor.setFocus(Qt::OtherFocusReason);
+    editor.selectLineInView(line);
     lastJump_ = Jump{window, category, line};
 }
 
@@ -353,24 +398,13 @@ void AuditStatus::trimActive()
     TfrmId* window = active_;
     if (!window)
         return;
-    platform::WaitCursor busy;
-    EditorLines lines(*window->Memo1);
-    IdList list;
-    lines.fill(list);
-    IdList trimmed;
-    trimmed.reserve(list.count(), list.bufferBytes());
-    bool changed = false;
-    for (std::size_t i = 0; i < list.count(); ++i) {
-        const std::string_view line = list.line(i);
-        const std::string_view kept = TrimBlanks(line);
-        changed = changed || kept.size() != line.size();
-        trimmed.append(kept);
+    {
+        const platform::LongWork work("去除");
+        // The same walk as the line tools: both halves at once, straight into one buffer.
+        listwindow::RunLineTool(*window->Memo1, &trimmedLine);
     }
-    if (!changed)
-        return;
-    lines.replaceLines(trimmed);
-    // The user asked for it: the bar shows the outcome at once.
-    refresh();
+    // The user asked for it: the bar shows the outcome as soon as it is known.
+    auditActiveNow();
 }
 
 } // namespace morvane

@@ -30,6 +30,7 @@ class TfrmId;
 namespace morvane {
 
 class AuditStrip;
+class BackgroundAudit;
 
 class AuditStatus : public QObject {
     Q_OBJECT
@@ -52,8 +53,10 @@ public:
     void trimActive();
 
     // Shows the active window's audit now, auditing its text first if it has changed,
-    // rather than once the text has been still (the quick fix, the benchmark).
+    // rather than once the text has been still (the benchmark).
     void refresh();
+    // Audits what the active window's figures need off the UI thread, then shows them.
+    void auditActiveNow();
 
     // What the bar shows now: the summary as one line, and the warning.
     QString summaryShown() const;
@@ -82,6 +85,8 @@ private:
     void follow(QMdiSubWindow* window);
     Watched& watch(TfrmId& window);
     const ListAudit& auditOf(TfrmId& window);
+    // The windows whose audits the active window's figures need and are not current.
+    std::vector<TfrmId*> unaudited();
     QString warningFor(Origin& origin);
     void showNothing();
     void setItems(const std::vector<SummaryItem>& items, const QString& warning, bool trimmable);
@@ -97,6 +102,7 @@ private:
     QLabel* warning_;
     QToolButton* trim_;
     std::vector<QWidget*> shown_;   // the items_ widgets, in their order
+    BackgroundAudit* background_;
 };
 
 } // namespace morvane

@@ -10,6 +10,8 @@
 #include "AuditStatus.h"
 #include "ErrorDisplay.h"
 #include "FrameFit.h"
+#include "LongWork.h"
+#include "LongWorkProgress.h"
 #include "MdiArrangement.h"
 #include "MessageBox.h"
 #include "TfrmId_a.h"
@@ -41,17 +43,25 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent), ActionList1(this)
 {
     setupUi(this);
     auditStatus_ = new morvane::AuditStatus(*StatusBar1, *mdiArea);
+    StatusBar1->addPermanentWidget(new morvane::platform::LongWorkProgress(StatusBar1));
 
     namespace platform = morvane::platform;
+    // A set operation may take seconds: the window stays alive and the user may cancel.
+    const auto longCommand = [this](QAction& action, void (TmainForm::*execute)()) {
+        ActionList1.bind(action, [this, &action, execute] {
+            const platform::LongWork work(action.text().toStdString());
+            (this->*execute)();
+        });
+    };
     ActionList1.bindWindowCommand(*WindowTileVertical1, *mdiArea, &platform::tileVertically);
     ActionList1.bindWindowCommand(*WindowTileHorizontal1, *mdiArea, &platform::tileHorizontally);
     ActionList1.bindWindowCommand(*WindowCascade1, *mdiArea, &platform::cascade);
-    ActionList1.bind(*atJiaoji, [this] { atJiaojiExecute(); });
+    longCommand(*atJiaoji, &TmainForm::atJiaojiExecute);
     ActionList1.bind(*atAbout, [this] { atAboutExecute(); });
-    ActionList1.bind(*atBingji, [this] { atBingjiExecute(); });
-    ActionList1.bind(*atBuji_A_B, [this] { atBuji_A_BExecute(); });
-    ActionList1.bind(*atBuji_B_A, [this] { atBuji_B_AExecute(); });
-    ActionList1.bind(*atJiaoji_Buji, [this] { atJiaoji_BujiExecute(); });
+    longCommand(*atBingji, &TmainForm::atBingjiExecute);
+    longCommand(*atBuji_A_B, &TmainForm::atBuji_A_BExecute);
+    longCommand(*atBuji_B_A, &TmainForm::atBuji_B_AExecute);
+    longCommand(*atJiaoji_Buji, &TmainForm::atJiaoji_BujiExecute);
     ActionList1.bind(*atClose, [this] { atCloseExecute(); });
 
     // The buttons start 9 px in from the frame's edge: this strip and the bar's 1 px

@@ -11,11 +11,13 @@
 #include "ErrorDisplay.h"
 #include "IccidConversion.h"
 #include "ListTools.h"
+#include "LongWork.h"
 
 namespace {
 
 using morvane::platform::EditorLines;
 using morvane::platform::guarded;
+using morvane::platform::LongWork;
 using namespace morvane::listwindow;
 
 // The selection's length as the Chinese 8-bit code page counts it: one for an
@@ -89,22 +91,32 @@ void TfrmId::Memo1MouseUp()
 
 void TfrmId::Button1Click()
 {
-    guarded([&] { RunLineTool(*Memo1, &morvane::CutLineTo19); });
+    guarded([&] {
+        const LongWork work("19位");
+        RunLineTool(*Memo1, &morvane::CutLineTo19);
+    });
 }
 
 void TfrmId::Button2Click()
 {
-    guarded([&] { EditorLines(*Memo1).useWholeText([](std::string_view text) { CopyToClipboard(text); }); });
+    guarded([&] {
+        const LongWork work("复制");
+        EditorLines(*Memo1).useWholeText([](std::string_view text) { CopyToClipboard(text); });
+    });
 }
 
 void TfrmId::Button3Click()
 {
-    guarded([&] { RunLineTool(*Memo1, &morvane::CompleteLineTo20); });
+    guarded([&] {
+        const LongWork work("20位");
+        RunLineTool(*Memo1, &morvane::CompleteLineTo20);
+    });
 }
 
 void TfrmId::Button4Click()
 {
     guarded([&] {
+        const LongWork work("清空");
         Memo1->clear();
         labNum->setText(QStringLiteral("0个"));
     });
@@ -112,7 +124,10 @@ void TfrmId::Button4Click()
 
 void TfrmId::Button5Click()
 {
-    guarded([&] { DedupeList(*Memo1); });
+    guarded([&] {
+        const LongWork work("去重");
+        DedupeList(*Memo1);
+    });
 }
 
 void morvane::listwindow::CopyToClipboard(std::string_view text)

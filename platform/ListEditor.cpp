@@ -25,6 +25,7 @@
 
 #include "EditorQueries.h"
 #include "ErrorDisplay.h"
+#include "LongWork.h"
 
 namespace morvane::platform {
 
@@ -61,6 +62,8 @@ ListEditor::BulkEdit::BulkEdit(ListEditor& editor, std::size_t lines, std::size_
         editor_.SendScintilla(SCI_SETMODEVENTMASK, 0UL);
     }
     editor_.beginUndoAction();
+    // Its changes go unheard of (the mask above): counted once for all of them.
+    ++editor_.changeCount_;
 }
 
 ListEditor::BulkEdit::~BulkEdit()
@@ -258,8 +261,10 @@ void ListEditor::fitWrapToText(std::size_t lines, std::size_t bytes)
 
 void ListEditor::onModified(int type)
 {
-    if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE | SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) ||
-        changePending_)
+    if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE | SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
+        return;
+    ++changeCount_;
+    if (changePending_)
         return;
     changePending_ = true;
     if (announceQueued_)
@@ -336,7 +341,30 @@ std::size_t ListEditor::selectedBytes() const
     return static_cast<std::size_t>(SendScintilla(SCI_GETSELECTIONEND) - SendScintilla(SCI_GETSELECTIONSTART));
 }
 
-void ListEditor::insertOverSelection(std::string_view text)
+namespace {
+
+// The slices a large text goes into the editor in while long work keeps the window
+// alive: about 20 ms of Scintilla's work each here.
+constexpr std::size_t insertSlice = std::size_t{2} << 20;
+
+// The length of the slice of `text` from `at`: up to about `slice` bytes, ending after a
+// line break where there is one, and never inside a character.
+std::size_t sliceFrom(std::string_view text, std::size_t at, std::size_t slice)
+{
+    if (text.size() - at <= slice)
+        return text.size() - at;
+    const std::size_t lineEnd = text.rfind('\n', at + slice - 1);
+    if (lineEnd != std::string_view::npos && lineEnd >= at)
+        return lineEnd + 1 - at;
+    std::size_t end = at + slice;
+    while (end > at && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return end > at ? end - at : slice;
+}
+
+} // namespace
+
+void ListEditor::insertOverSelection(std::string_view text, std::string_view step)
 {
     const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
     const std::size_t selected = selectedBytes();
@@ -345,20 +373,40 @@ void ListEditor::insertOverSelection(std::string_view text)
     // goes in as typing does.
     std::size_t lines = 0;
     if (text.size() >= largeEdit) {
-        lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        RunOffUiThread([&] { lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); });
         makeRoom(length + text.size(), selected + text.size() + lineTableBytes(lines));
     }
-    {
+    // In long work a large text goes in in slices, the window turning between them, as
+    // one undo step; cancelled part-way, that step is taken back whole.
+    const std::size_t slice =
+        LongWorkRunning() && BulkEdit::slicesQuietly(*this) ? insertSlice : std::max<std::size_t>(text.size(), 1);
+    bool edited = false;
+    const long anchor = SendScintilla(SCI_GETANCHOR), caret = SendScintilla(SCI_GETCURRENTPOS);
+    try {
         BulkEdit edit(*this, static_cast<std::size_t>(SendScintilla(SCI_GETLINECOUNT)) + lines,
                       length + text.size());
         if (selected != 0) {
             edit.changed();
+            edited = true;
             SendScintilla(SCI_REPLACESEL, "");
         }
-        if (!text.empty()) {
+        for (std::size_t at = 0; at < text.size();) {
+            if (at > 0) {
+                ShowStep(step, static_cast<double>(at) / static_cast<double>(text.size()));
+                KeepAlive();
+            }
+            const std::size_t n = sliceFrom(text, at, slice);
             edit.changed();
-            SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(text.size()), text.data());
+            edited = true;
+            SendScintilla(SCI_ADDTEXT, static_cast<uintptr_t>(n), text.data() + at);
+            at += n;
         }
+    } catch (const Cancelled&) {
+        if (edited) {
+            QsciScintilla::undo();
+            SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+        }
+        throw;
     }
     SendScintilla(SCI_SCROLLCARET);
 }
@@ -366,6 +414,7 @@ void ListEditor::insertOverSelection(std::string_view text)
 void ListEditor::paste()
 {
     guarded([this] {
+        const LongWork work("粘贴");
         // Scintilla's own paste copies the text twice more (for its line ends, then its
         // selection) before it inserts it, and announces it the slow way (see BulkEdit):
         // at 1,000,000 lines that was more than half of a paste. Plain text over a plain
@@ -378,12 +427,18 @@ void ListEditor::paste()
             QsciScintilla::paste();
             return;
         }
-        const QByteArray utf8 = source->text().toUtf8();
-        std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        const QString pasted = source->text();
+        QByteArray utf8;
         std::string normalised;
-        if (normaliseBreaks(text, normalised))
-            text = normalised;
-        insertOverSelection(text);
+        bool hadCr = false;
+        RunOffUiThread([&] {
+            utf8 = pasted.toUtf8();
+            hadCr = normaliseBreaks(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                                    normalised);
+        });
+        insertOverSelection(hadCr ? std::string_view(normalised)
+                                  : std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                            "粘贴");
     });
     announceChange();
 }
@@ -480,6 +535,7 @@ void ListEditor::dropEvent(QDropEvent* event)
         // Dropped text goes in as a paste does, at the drop point.
         if (!acceptsDrop(*event))
             return;
+        const LongWork work("拖放");
         const QPoint at = event->position().toPoint();
         const long position = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()),
                                             static_cast<long>(at.y()));
@@ -490,7 +546,7 @@ void ListEditor::dropEvent(QDropEvent* event)
         if (normaliseBreaks(text, normalised))
             text = normalised;
         SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
-        insertOverSelection(text);
+        insertOverSelection(text, "拖放");
     });
     guarded([&] {
         QDragLeaveEvent leave;   // takes the drop caret away
@@ -540,6 +596,26 @@ void ListEditor::removeSelectedText()
         QsciScintilla::removeSelectedText();
     });
     announceChange();
+}
+
+bool ListEditor::selectsLine(std::size_t line) const
+{
+    const auto at = static_cast<unsigned long>(line);
+    return SendScintilla(SCI_GETSELECTIONSTART) == SendScintilla(SCI_POSITIONFROMLINE, at) &&
+           SendScintilla(SCI_GETSELECTIONEND) == SendScintilla(SCI_GETLINEENDPOSITION, at);
+}
+
+void ListEditor::selectLineInView(std::size_t line)
+{
+    const auto at = static_cast<unsigned long>(line);
+    const long shown = SendScintilla(SCI_LINESONSCREEN);
+    const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long display = SendScintilla(SCI_VISIBLEFROMDOCLINE, at);
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(SendScintilla(SCI_GETLINEENDPOSITION, at)),
+                  SendScintilla(SCI_POSITIONFROMLINE, at));
+    if (display < first || display >= first + shown)
+        SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(std::max(0L, display - shown / 3)));
+    setFocus(Qt::OtherFocusReason);
 }
 
 bool ListEditor::focusNextPrevChild(bool next)

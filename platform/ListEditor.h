@@ -4,6 +4,7 @@
 // here, so forms only embed it.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -88,6 +89,17 @@ public:
 
     bool wrapsLines() const noexcept { return wrapping_; }
 
+    // One more for every change of the text, counted as Scintilla makes it (before the
+    // change is announced): what was read of the text is still the text while it stays.
+    std::uint64_t changeCount() const noexcept { return changeCount_; }
+
+    // Whether the selection is exactly line `line` (text lines, without its break).
+    bool selectsLine(std::size_t line) const;
+    // Selects line `line` with the caret at its start, so that a long line shows its
+    // beginning; a line out of sight comes into view a third of the way down, with the
+    // lines around it. The focus comes here.
+    void selectLineInView(std::size_t line);
+
     int fontPixelSize() const noexcept { return fontPixelSize_; }
     void setFontPixelSize(int pixels);
     // QsciScintilla's setFont, at the pixel size above once one is set.
@@ -141,8 +153,9 @@ private:
     // smaller ones go in as typing does.
     static constexpr std::size_t largeEdit = 65'536;
     std::size_t selectedBytes() const;
-    // Inserts `text` (UTF-8, LF breaks) in place of the selection, as one change.
-    void insertOverSelection(std::string_view text);
+    // Inserts `text` (UTF-8, LF breaks) in place of the selection, as one change; in
+    // long work, in slices shown as `step`.
+    void insertOverSelection(std::string_view text, std::string_view step);
     bool acceptsDrop(QDropEvent& event);
 
     bool wrapping_ = false;
@@ -156,6 +169,7 @@ private:
     bool changePending_ = false;
     bool announceQueued_ = false;
     long announcedLines_ = 1;
+    std::uint64_t changeCount_ = 0;
     // The document QsciScintilla made and still names; shown again before it goes.
     void* ownDocument_ = nullptr;
 };

@@ -43,4 +43,16 @@ void KeepAlive();
 // Whether the user has asked the work in hand to stop; any thread may ask.
 bool CancelRequested() noexcept;
 
+// Whether a LongWork scope is open: timers that would read or edit a list wait.
+bool LongWorkRunning() noexcept;
+// Runs `then` on the UI thread once no LongWork scope is open: at once if none is.
+void AfterLongWork(const std::function<void()>& then);
+// Asks the work in hand to stop, as Esc and the link beside the progress bar do;
+// nothing outside a LongWork scope.
+void CancelLongWork() noexcept;
+
+// Hears of every step named (ShowStep), on the thread that names it; empty for none.
+// For tests, which cancel or close from inside a step.
+void SetStepObserver(std::function<void(std::string_view step)> observer);
+
 } // namespace morvane::platform

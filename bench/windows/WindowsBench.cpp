@@ -44,12 +44,14 @@
 #include <QPointer>
 #include <QTest>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <Qsci/qsciscintillabase.h>
 
 #include "AuditStatus.h"
 #include "EditorLines.h"
+#include "ErrorDisplay.h"
 #include "Fonts.h"
 #include "IdList.h"
 #include "ListAudit.h"
@@ -195,6 +197,44 @@ public:
 private:
     std::chrono::steady_clock::time_point wall_;
     double cpu_;
+};
+
+// The longest the UI thread's event loop went without turning while a step ran, as a
+// person's clicks and the window system's repaints would wait: a timer ticks every
+// few milliseconds and the largest gap between ticks (and the step's ends) is kept.
+class LoopWatch {
+public:
+    LoopWatch()
+    {
+        tick_.setInterval(5);
+        tick_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick_, &QTimer::timeout, [this] { note(); });
+    }
+    void start()
+    {
+        longest_ = 0;
+        last_ = std::chrono::steady_clock::now();
+        tick_.start();
+    }
+    // The longest wait in seconds since start().
+    double stop()
+    {
+        note();
+        tick_.stop();
+        return longest_;
+    }
+
+private:
+    void note()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        longest_ = std::max(longest_, std::chrono::duration<double>(now - last_).count());
+        last_ = now;
+    }
+
+    QTimer tick_;
+    std::chrono::steady_clock::time_point last_;
+    double longest_ = 0;
 };
 
 // Everything the click or key press left queued: posted events, layouts, the repaint.
@@ -393,6 +433,25 @@ public:
         }
 
         {
+            // A key typed into A: the bar follows with the audit worked out off the UI
+            // thread; the figure is the time until it shows the new count.
+            a.Memo1->setFocus();
+            QTest::keyClick(a.Memo1, Qt::Key_End, Qt::ControlModifier);
+            settle();
+            const QString after = QStringLiteral("%1行 · ").arg(n_ + 1);
+            time("audit-follow", [&] {
+                QTest::keyClick(a.Memo1, Qt::Key_5);
+                const Stopwatch limit;
+                while (!form.auditStatus().summaryShown().startsWith(after) && limit.wall() < 60)
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            });
+            check(form.auditStatus().summaryShown().startsWith(after), "audit-follow: the bar did not follow");
+            QTest::keyClick(a.Memo1, Qt::Key_Backspace);
+            settle();
+            check(EditorLines(*a.Memo1).count() == n_, "audit-follow: A was not put back");
+        }
+
+        {
             QPointer<TfrmId> result = run(form, intersect);
             noBox("intersect");
             // A, B and one result of their size: what a person has open after one command.
@@ -439,6 +498,8 @@ public:
               "copy: the clipboard does not hold A's text");
         QGuiApplication::clipboard()->clear();
 
+        trimAndUndo(form, a, sorted, noBox);
+
         if (longLine_)
             typeIntoOneLongLine(a, sorted, noBox);
 
@@ -450,6 +511,53 @@ public:
                 std::fprintf(stderr, "%-11s %7.3f s %11.3f s %5.2fx\n", c.name.c_str(), c.windows, c.sets,
                              c.windows / c.sets);
         }
+    }
+
+    // [去除] over A's list with a blank after every line, and its undo, beside 19位 and
+    // its undo on the same list.
+    template <class NoBox>
+    void trimAndUndo(TmainForm& form, TfrmId& a, const std::string& sorted, const NoBox& noBox)
+    {
+        click(a.Button4);
+        noBox("clear");
+        {
+            std::string blankEdged;
+            blankEdged.reserve(sorted.size() + n_);
+            for (const char c : sorted) {
+                if (c == '\n')
+                    blankEdged += ' ';
+                blankEdged += c;
+            }
+            copyToClipboard(blankEdged);
+        }
+        paste(a);
+        QGuiApplication::clipboard()->clear();
+        settle();
+        noBox("paste blank-edged");
+        const std::size_t blankBytes = textBytes(a);
+        check(blankBytes == sorted.size() + n_, "trim: A does not hold the blank-edged list");
+        form.mdiArea->setActiveSubWindow(&a);
+        settle();
+        time("trim", [&] { morvane::platform::guarded([&] { form.auditStatus().trimActive(); }); });
+        noBox("trim");
+        check(textOf(a) == sorted, "trim: A is not the list without its blanks");
+        time("undo-trim", [&] { QTest::keyClick(a.Memo1, Qt::Key_Z, Qt::ControlModifier); });
+        check(textBytes(a) == blankBytes, "undo-trim: A is not the blank-edged list again");
+        time("cut19-same", [&] { click(a.Button1); });
+        noBox("cut19-same");
+        time("undo-cut19", [&] { QTest::keyClick(a.Memo1, Qt::Key_Z, Qt::ControlModifier); });
+        check(textBytes(a) == blankBytes, "undo-cut19: A is not the blank-edged list again");
+        double trim = 0, cut = 0, undoTrim = 0, undoCut = 0;
+        for (const Figure& f : figures_) {
+            trim = f.name == "trim" ? f.value : trim;
+            cut = f.name == "cut19-same" ? f.value : cut;
+            undoTrim = f.name == "undo-trim" ? f.value : undoTrim;
+            undoCut = f.name == "undo-cut19" ? f.value : undoCut;
+        }
+        std::fprintf(stderr, "trim %.2fx of 19位 on the same list; its undo %.2fx of 19位's undo\n", trim / cut,
+                     undoTrim / undoCut);
+        figures_.push_back({"ratio-trim-cut19", trim / cut, "x"});
+        figures_.push_back({"ratio-undo-trim-cut19", undoTrim / undoCut, "x"});
     }
 
     // One line as long as A's list (a comma-separated list pasted as it is): pasted over
@@ -520,13 +628,16 @@ private:
         // The peak is counted from here (Linux: "5" to clear_refs resets VmHWM).
         const bool peakReset = bool(std::ofstream("/proc/self/clear_refs") << "5");
         const Stopwatch watch;
+        loop_.start();
         step();
         settle();
         const double wall = watch.wall();
+        const double wait = loop_.stop();
         const double peak = statusMegabytes("VmHWM");
-        std::fprintf(stderr, "%-11s %7.3f s wall %7.3f s cpu   (resident at most %.0f MB %s)\n", name, wall,
-                     watch.cpu(), peak, peakReset ? "during it" : "so far");
+        std::fprintf(stderr, "%-11s %7.3f s wall %7.3f s cpu   (resident at most %.0f MB %s; event loop waited at most %.3f s)\n",
+                     name, wall, watch.cpu(), peak, peakReset ? "during it" : "so far", wait);
         figures_.push_back({name, wall, "s"});
+        figures_.push_back({"wait-" + std::string(name), wait, "s"});
         if (peakReset)
             figures_.push_back({"peak-" + std::string(name), peak, "MB"});
         highest_ = std::max(highest_, peak);
@@ -599,6 +710,7 @@ private:
     std::vector<Comparison> comparisons_;
     double highest_ = 0;   // the highest peak of a timed step
     std::vector<Figure> figures_;
+    LoopWatch loop_;
 };
 
 int runOnce(int argc, char* argv[], std::size_t n, std::uint64_t seed, bool longLine, const std::string& sets)

@@ -2,6 +2,7 @@
 // every change of its text, a trouble item goes to its lines, the blank-edge fix is
 // one undo step, and a result window says where it came from. Offscreen.
 
+#include <functional>
 #include <memory>
 
 #include <QMdiArea>
@@ -15,6 +16,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "AuditStatus.h"
+#include "BackgroundAudit.h"
 #include "WindowTestSupport.h"
 #include "Fonts.h"
 #include "TfrmId_a.h"
@@ -196,8 +198,9 @@ private slots:
         QCOMPARE(frmId_a->Memo1->text(),
                  QStringList({iccid(1), iccid(2), iccid(3), QStringLiteral("a b"), iccid(4)}).join(u'\n') + u'\n');
         QCOMPARE(frmId_a->labNum->text(), QStringLiteral("5个"));
+        // The bar follows without waiting for the text to be still.
+        QTRY_COMPARE(summary(), QStringLiteral("5行 · 20位ICCID 4 · 非数字1"));
         QVERIFY(!trim->isVisible());
-        QCOMPARE(summary(), QStringLiteral("5行 · 20位ICCID 4 · 非数字1"));
 
         QTest::keyClick(frmId_a->Memo1, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(frmId_a->Memo1->text(), before);
@@ -208,6 +211,42 @@ private slots:
         activate(frmId_b);
         QTRY_COMPARE(summary(), QStringLiteral("1行 · 20位ICCID 1"));
         QVERIFY(!trim->isVisible());
+    }
+
+    void aChangeDuringAnAuditNeverShowsTheOldFigures()
+    {
+        setLines(*frmId_a, {iccid(1)});
+        QTRY_COMPARE(summary(), QStringLiteral("1行 · 20位ICCID 1"));
+
+        // Every summary the bar shows from here on.
+        QStringList shown;
+        struct Recorder : QObject {
+            std::function<void()> record;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::ToolTipChange)
+                    record();
+                return false;
+            }
+        } recorder;
+        recorder.record = [&] { shown << summary(); };
+        QWidget* strip = form->StatusBar1->findChild<QWidget*>(QStringLiteral("auditSummary"));
+        QVERIFY(strip);
+        strip->installEventFilter(&recorder);
+
+        // The text changes once its copy has gone to be audited.
+        int handedOver = 0;
+        morvane::BackgroundAudit::setHandOverHook([&] {
+            if (++handedOver == 1)
+                setLines(*frmId_a, {iccid(1), iccid(2), iccid(3)});
+        });
+        struct Unhook {
+            ~Unhook() { morvane::BackgroundAudit::setHandOverHook({}); }
+        } unhook;
+        setLines(*frmId_a, {iccid(1), iccid(2)});
+        QTRY_COMPARE(summary(), QStringLiteral("3行 · 20位ICCID 3"));
+        QVERIFY(handedOver >= 2);
+        QVERIFY2(!shown.join(u'|').contains(QStringLiteral("2行")), qPrintable(shown.join(u'|')));
     }
 
     void resultWindowSaysWhereItCameFrom()

@@ -1,0 +1,141 @@
+#include "BackgroundAudit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "EditorLines.h"
+#include "LongWork.h"
+
+namespace morvane {
+
+namespace {
+
+// A few milliseconds of copying a turn of the event loop, page faults included.
+constexpr std::size_t sliceBytes = std::size_t{8} << 20;
+
+std::function<void()>& handOverHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+BackgroundAudit::BackgroundAudit(QObject* parent) : QObject(parent)
+{
+    slices_.setInterval(0);
+    connect(&slices_, &QTimer::timeout, this, [this] { copySlice(); });
+}
+
+BackgroundAudit::~BackgroundAudit()
+{
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void BackgroundAudit::setHandOverHook(std::function<void()> hook)
+{
+    handOverHook() = std::move(hook);
+}
+
+void BackgroundAudit::start(platform::ListEditor& editor, Done done)
+{
+    Job job;
+    job.editor = &editor;
+    job.changes = editor.changeCount();
+    job.done = std::move(done);
+    job.serial = ++serial_;
+    job_ = std::move(job);
+    slices_.start();
+}
+
+void BackgroundAudit::stop()
+{
+    ++serial_;
+    job_.reset();
+    slices_.stop();
+}
+
+void BackgroundAudit::copySlice()
+{
+    if (!job_) {
+        slices_.stop();
+        return;
+    }
+    // Lists in long work are not read (and may be about to change): the copy waits.
+    if (platform::LongWorkRunning()) {
+        slices_.stop();
+        if (!waitingForWork_) {
+            waitingForWork_ = true;
+            platform::AfterLongWork([self = QPointer<BackgroundAudit>(this)] {
+                if (!self)
+                    return;
+                self->waitingForWork_ = false;
+                if (self->job_)
+                    self->slices_.start();
+            });
+        }
+        return;
+    }
+    Job& job = *job_;
+    if (!job.editor || job.editor->changeCount() != job.changes) {
+        stop();   // the text has changed: a newer start will come
+        return;
+    }
+    const std::string_view text = platform::EditorLines(*job.editor).text();
+    if (!job.copy) {
+        job.size = text.size();
+        job.copy.reset(new char[std::max<std::size_t>(job.size, 1)]);
+    }
+    const std::size_t n = std::min(sliceBytes, job.size - job.copied);
+    if (n > 0)
+        std::memcpy(job.copy.get() + job.copied, text.data() + job.copied, n);
+    job.copied += n;
+    if (job.copied == job.size) {
+        slices_.stop();
+        handOver();
+    }
+}
+
+void BackgroundAudit::handOver()
+{
+    // One audit at a time on the worker: a newer copy waits for the older audit to end.
+    if (worker_.joinable() || !job_)
+        return;
+    if (const std::function<void()>& hook = handOverHook())
+        hook();
+    auditing_ = std::move(job_);
+    job_.reset();
+    result_.reset();
+    const unsigned serial = auditing_->serial;
+    const std::string_view text(auditing_->copy.get(), auditing_->size);
+    worker_ = std::thread([this, text, serial] {
+        bool ok = true;
+        try {
+            result_ = AuditText(text);
+        } catch (...) {
+            ok = false;   // out of memory, or beyond what an audit counts: nothing shown
+        }
+        QMetaObject::invokeMethod(this, [this, serial, ok] { finished(serial, ok); }, Qt::QueuedConnection);
+    });
+}
+
+void BackgroundAudit::finished(unsigned serial, bool ok)
+{
+    worker_.join();
+    std::optional<Job> job = std::move(auditing_);
+    auditing_.reset();
+    std::optional<ListAudit> audit = std::move(result_);
+    result_.reset();
+    // A copy finished meanwhile goes to the worker now.
+    if (job_ && job_->copied == job_->size && job_->copy)
+        handOver();
+    if (!ok || !job || !audit || serial != serial_ || !job->editor || job->editor->changeCount() != job->changes)
+        return;
+    job->copy.reset();   // the copy goes before the figures are shown
+    job->done(*audit);
+}
+
+} // namespace morvane

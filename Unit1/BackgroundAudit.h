@@ -1,0 +1,69 @@
+#pragma once
+// The audit of a list editor's text, worked out off the UI thread so that typing and
+// pasting never wait for it. Scintilla's bytes may not be read while the editor is
+// edited, so the text is copied first, a slice at a time between turns of the event
+// loop; the copy is audited on a worker thread. An audit whose text has changed since
+// (the editor's change count moved) is dropped, and so is one a newer start replaced.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include "ListAudit.h"
+#include "ListEditor.h"
+
+namespace morvane {
+
+class BackgroundAudit : public QObject {
+    Q_OBJECT
+public:
+    using Done = std::function<void(const ListAudit&)>;
+
+    explicit BackgroundAudit(QObject* parent = nullptr);
+    // Waits for an audit under way.
+    ~BackgroundAudit() override;
+
+    // Audits `editor`'s text as it is now; `done` gets the audit on the UI thread if the
+    // text is still the same then. Replaces any audit under way. While long work runs
+    // (LongWork.h) the text is not read: the copy waits until the work is done.
+    void start(platform::ListEditor& editor, Done done);
+    // Drops the audit under way: its `done` is not called.
+    void stop();
+    // Whether an audit is being copied or worked out.
+    bool busy() const noexcept { return job_.has_value() || worker_.joinable(); }
+
+    // Called on the UI thread as each copy is handed to the worker. For tests, which
+    // change the text there.
+    static void setHandOverHook(std::function<void()> hook);
+
+private:
+    struct Job {
+        QPointer<platform::ListEditor> editor;
+        std::uint64_t changes = 0;
+        std::size_t size = 0, copied = 0;
+        std::unique_ptr<char[]> copy;
+        Done done;
+        unsigned serial = 0;
+    };
+
+    void copySlice();
+    void handOver();
+    void finished(unsigned serial, bool ok);
+
+    std::optional<Job> job_;          // being copied, or waiting for the worker to be free
+    std::optional<Job> auditing_;     // on the worker
+    std::thread worker_;
+    std::optional<ListAudit> result_; // the worker's, read once it is joined
+    unsigned serial_ = 0;
+    bool waitingForWork_ = false;
+    QTimer slices_;
+};
+
+} // namespace morvane
