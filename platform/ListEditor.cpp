@@ -346,6 +346,8 @@ namespace {
 // The slices a large text goes into the editor in while long work keeps the window
 // alive: about 20 ms of Scintilla's work each here.
 constexpr std::size_t insertSlice = std::size_t{2} << 20;
+// A line longer than this costs a noticeable time at every repaint that shows it.
+constexpr std::size_t longLineBytes = 100'000;
 
 // The length of the slice of `text` from `at`: up to about `slice` bytes, ending after a
 // line break where there is one, and never inside a character.
@@ -371,15 +373,24 @@ void ListEditor::insertOverSelection(std::string_view text, std::string_view ste
     // A large text gets its room first: the undo record keeps a copy of the selection
     // and of the text, and Scintilla's line table grows with the lines. A small one
     // goes in as typing does.
-    std::size_t lines = 0;
+    std::size_t lines = 0, longest = 0;
     if (text.size() >= largeEdit) {
-        RunOffUiThread([&] { lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); });
+        RunOffUiThread([&] {
+            for (std::size_t at = 0; at < text.size();) {
+                const std::size_t end = std::min(text.find('\n', at), text.size());
+                longest = std::max(longest, end - at);
+                lines += end < text.size();
+                at = end + 1;
+            }
+        });
         makeRoom(length + text.size(), selected + text.size() + lineTableBytes(lines));
     }
     // In long work a large text goes in in slices, the window turning between them, as
-    // one undo step; cancelled part-way, that step is taken back whole.
-    const std::size_t slice =
-        LongWorkRunning() && BulkEdit::slicesQuietly(*this) ? insertSlice : std::max<std::size_t>(text.size(), 1);
+    // one undo step; cancelled part-way, that step is taken back whole. Not a text with
+    // a line of megabytes: Scintilla lays such a line out whole at every repaint, so it
+    // would be laid out again between every two slices.
+    const bool sliced = LongWorkRunning() && BulkEdit::slicesQuietly(*this) && longest <= longLineBytes;
+    const std::size_t slice = sliced ? insertSlice : std::max<std::size_t>(text.size(), 1);
     bool edited = false;
     const long anchor = SendScintilla(SCI_GETANCHOR), caret = SendScintilla(SCI_GETCURRENTPOS);
     try {
