@@ -5,10 +5,13 @@
 #include <cstddef>
 #include <string_view>
 
+#include <QMdiArea>
+
 #include "AuditStatus.h"
 #include "EditorLines.h"
 #include "Exception.h"
 #include "ListText.h"
+#include "MdiArrangement.h"
 #include "StreamedList.h"
 #include "StreamedTexts.h"
 #include "TfrmId_a.h"
@@ -55,7 +58,11 @@ void fillResult(TfrmId& window, Fill fill)
         EditorLines lines(*window.Memo1);
         fill(lines);
     } catch (...) {
+        QMdiArea* area = window.mdiArea();
         window.close();
+        // The others close up over where it stood, as they were tiled for it.
+        if (area)
+            morvane::platform::tileVertically(*area);
         throw;
     }
 }
