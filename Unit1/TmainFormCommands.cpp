@@ -6,9 +6,11 @@
 #include <string_view>
 
 #include <QMdiArea>
+#include <QTimer>
 
 #include "AuditStatus.h"
 #include "EditorLines.h"
+#include "ErrorDisplay.h"
 #include "Exception.h"
 #include "ListText.h"
 #include "MdiArrangement.h"
@@ -60,9 +62,12 @@ void fillResult(TfrmId& window, Fill fill)
     } catch (...) {
         QMdiArea* area = window.mdiArea();
         window.close();
-        // The others close up over where it stood, as they were tiled for it.
+        // The others close up over where it stood, as they were tiled for it: once the
+        // failure has unwound, so that the tiling has the memory that freed.
         if (area)
-            morvane::platform::tileVertically(*area);
+            QTimer::singleShot(0, area, [area] {
+                morvane::platform::guarded([area] { morvane::platform::tileVertically(*area); });
+            });
         throw;
     }
 }

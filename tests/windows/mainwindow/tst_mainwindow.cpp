@@ -470,9 +470,11 @@ private slots:
                 caught->boxes.clear();
                 QTRY_VERIFY2(children().size() == 2, qPrintable(budgetName));
                 // A and B close up over where the failed window stood.
-                const QRect tileA = frmId_a->geometry(), tileB = frmId_b->geometry();
-                QVERIFY2(!tileA.intersects(tileB) && tileA.united(tileB) == form->mdiArea->viewport()->rect(),
-                         qPrintable(budgetName));
+                const auto tiled = [&] {
+                    const QRect tileA = frmId_a->geometry(), tileB = frmId_b->geometry();
+                    return !tileA.intersects(tileB) && tileA.united(tileB) == form->mdiArea->viewport()->rect();
+                };
+                QTRY_VERIFY2(tiled(), qPrintable(budgetName));
             } else {
                 QVERIFY2(children().size() == 3, qPrintable(budgetName));
                 QVERIFY2(linesOf(*newest()) == expected, qPrintable(budgetName));
