@@ -17,11 +17,13 @@ field() { dpkg-deb --field "$deb" "$1"; }
 id=org.morvane.Morvane
 project_version=$(sed -n 's/^project(Morvane VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
 release_version=$(grep -o -m1 '<release version="[^"]*"' "$src/resources/$id.metainfo.xml" | cut -d'"' -f2)
+changelog_version=$(sed -n '1s/^morvane (\([^)]*\)).*/\1/p' "$src/resources/changelog")
 
 # Control fields.
 [ "$(field Package)" = morvane ] || fail "package name $(field Package)"
 [ "$(field Version)" = "$project_version" ] || fail "version $(field Version), project $project_version"
 [ "$release_version" = "$project_version" ] || fail "the metainfo's newest release is $release_version, the project's version $project_version"
+[ "$changelog_version" = "$project_version" ] || fail "the changelog's newest entry is $changelog_version, the project's version $project_version"
 [ "$(field Section)" = utils ] || fail "section $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 [ "$(field Description | wc -l)" -ge 3 ] || fail "no long description: $(field Description)"
@@ -43,6 +45,7 @@ expected=(
     /usr/share/icons/hicolor/scalable/apps/morvane.svg
     /usr/share/man/man1/Morvane.1.gz
     /usr/share/doc/morvane/copyright
+    /usr/share/doc/morvane/changelog.gz
 )
 [ -f "$src/tools/morvane-sets/morvane-sets.1" ] && expected+=(/usr/share/man/man1/morvane-sets.1.gz)
 for path in "${expected[@]}"; do
