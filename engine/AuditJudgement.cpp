@@ -48,6 +48,12 @@ bool TwentyDigitsWithoutCheck(const ListAudit& audit) noexcept
     return right + wrong > 0 && wrong >= right;
 }
 
+bool WrongCheckDigitsAreTypos(const ListAudit& audit) noexcept
+{
+    const std::size_t right = audit.count(AuditCategory::Iccid20), wrong = audit.count(AuditCategory::Iccid20BadCheck);
+    return wrong > 0 && wrong * 20 < right + wrong;
+}
+
 AuditCategories TroubleCategories(const ListAudit& audit) noexcept
 {
     AuditCategories trouble = 0;
@@ -67,7 +73,7 @@ AuditCategories TroubleCategories(const ListAudit& audit) noexcept
         mark(AuditCategory::Iccid20BadCheck, main != ListShape::Digits20);
     } else {
         mark(AuditCategory::Iccid20, main != ListShape::Digits20);
-        mark(AuditCategory::Iccid20BadCheck, true);   // typing errors among ICCIDs
+        mark(AuditCategory::Iccid20BadCheck, main != ListShape::Digits20 || WrongCheckDigitsAreTypos(audit));
     }
     mark(AuditCategory::Digits19, main != ListShape::Digits19);
     mark(AuditCategory::OtherDigits, main != ListShape::OtherDigits);

@@ -33,6 +33,11 @@ bool ShowsRounding(const ListAudit& audit) noexcept;
 // without a right check digit than with one (one in ten passes by chance).
 bool TwentyDigitsWithoutCheck(const ListAudit& audit) noexcept;
 
+// Whether the 20-digit lines without a right check digit, among ICCIDs that mostly
+// have one, look like typing errors: a small share (under 1 in 20). A real share is
+// a carrier's own 20th digit, which is no check digit: genuine numbers.
+bool WrongCheckDigitsAreTypos(const ListAudit& audit) noexcept;
+
 // The categories whose lines are trouble: what keeps lines from matching as they
 // seem they should. A list of one clean shape has none.
 AuditCategories TroubleCategories(const ListAudit& audit) noexcept;

@@ -88,7 +88,9 @@ TEST(AuditJudgement, TroubleCategoriesTable)
         {"plain 20-digit numbers, some passing the check by chance",
          "89860112345678901237\n89860112345678901231\n" + bad, 0},
         {"names", "张三\n李四\n", 0},
-        {"a typing error among ICCIDs", i20 + bad, bits({C::Iccid20BadCheck})},
+        {"a typing error among ICCIDs", iccids(30) + bad, bits({C::Iccid20BadCheck})},
+        // A carrier whose 20th digit is no check digit: genuine numbers, no typing errors.
+        {"a carrier's own 20th digits among ICCIDs", i20 + bad, 0},
         {"19 digits among ICCIDs", i20 + "8986011234567890123\n", bits({C::Digits19})},
         {"ICCIDs among 19 digits", "8986011234567890123\n8986011234567890124\n89860112345678901237\n",
          bits({C::Iccid20})},

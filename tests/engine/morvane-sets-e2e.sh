@@ -85,7 +85,7 @@ check "audit table" 0 "$dir/export.csv
 ! empty                          1  first at line 5
 ! leading/trailing blank         1  first at line 3
   ICCID, 20 digits               2
-! 20 digits, wrong check digit   1  first at line 6
+  20 digits, wrong check digit   1  first at line 6
 ! 19 digits                      2  first at line 7
 ! other digits                   1  first at line 9  (3 digits: 1)
 ! not digits                     3  first at line 1
