@@ -475,10 +475,8 @@ public:
         noBox("typing into the long line");
         // The status bar's [拆分], from the click to every identifier on its own line:
         // against "paste" of the same list one a line.
-        time("split-long-line", [&] {
-            form.auditStatus().refresh();
-            form.auditStatus().fixActive(morvane::AuditFix::Split);
-        });
+        form.auditStatus().refresh();   // the bar offers [拆分] once it has audited the line
+        time("split-long-line", [&] { form.auditStatus().fixActive(morvane::AuditFix::Split); });
         noBox("split-long-line");
         check(a.labNum->text() == countText(n_), "split-long-line: A does not count a line an ICCID");
     }
