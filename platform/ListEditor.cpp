@@ -620,6 +620,19 @@ void ListEditor::removeSelectedText()
     announceChange();
 }
 
+std::size_t ListEditor::caretLine() const
+{
+    return static_cast<std::size_t>(
+        SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(SendScintilla(SCI_GETCURRENTPOS))));
+}
+
+bool ListEditor::caretAtLineStart() const
+{
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    return caret == SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(caretLine())) &&
+           SendScintilla(SCI_GETSELECTIONSTART) == SendScintilla(SCI_GETSELECTIONEND);
+}
+
 bool ListEditor::selectsLine(std::size_t line) const
 {
     const auto at = static_cast<unsigned long>(line);

@@ -94,6 +94,10 @@ public:
     // change is announced): what was read of the text is still the text while it stays.
     std::uint64_t changeCount() const noexcept { return changeCount_; }
 
+    // The text line the caret is on.
+    std::size_t caretLine() const;
+    // Whether the caret stands at the start of its line with nothing selected.
+    bool caretAtLineStart() const;
     // Whether the selection is exactly line `line` (text lines, without its break).
     bool selectsLine(std::size_t line) const;
     // Selects line `line` with the caret at its start, so that a long line shows its
