@@ -537,6 +537,11 @@ public:
         const std::size_t blankBytes = textBytes(a);
         check(blankBytes == sorted.size() + n_, "trim: A does not hold the blank-edged list");
         form.mdiArea->setActiveSubWindow(&a);
+        // Timed from the click, the audit that offers it already shown: an audit still
+        // being worked out would share the two cores with the walk.
+        for (const Stopwatch limit; !form.auditStatus().summaryShown().contains(QStringLiteral("首尾空白")) &&
+                                    limit.wall() < 60;)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         settle();
         time("trim", [&] { morvane::platform::guarded([&] { form.auditStatus().trimActive(); }); });
         noBox("trim");
