@@ -27,6 +27,7 @@
 #include "ErrorDisplay.h"
 #include "ListFiles.h"
 #include "LongLines.h"
+#include "LongWork.h"
 
 namespace morvane::platform {
 
@@ -397,7 +398,7 @@ void ListEditor::pasteText(std::string_view text, TextOrigin origin)
         case LongLineAnswer::Cancel:
             return;
         case LongLineAnswer::Split:
-            split = SplitLongLines(text);
+            RunOffUiThread([&] { split = SplitLongLines(text); });
             text = split;
             std::string().swap(normalised);
             break;
