@@ -21,6 +21,7 @@ class QInputMethodEvent;
 class QKeyEvent;
 class QMenu;
 class QMouseEvent;
+class QWheelEvent;
 
 namespace morvane::platform {
 
@@ -148,6 +149,7 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
