@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QPointer>
+#include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace morvane::platform {
 
@@ -32,6 +34,14 @@ QString askForFile(QWidget* parent, FileDialogMode mode)
     if (hook())
         return hook()(request);
 
+    // Qt's dialog keeps its state (folders visited, its layout) in the user's
+    // QtProject.conf as it closes. The program keeps no settings: that goes to a
+    // folder of this run's own, removed when the program ends.
+    static QTemporaryDir runState;
+    if (runState.isValid()) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, runState.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, runState.path());
+    }
     QPointer<QWidget> previousFocus = QApplication::focusWidget();
     QFileDialog dialog(parent ? parent->window() : nullptr, request.caption);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
