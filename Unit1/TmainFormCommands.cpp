@@ -74,12 +74,13 @@ void fillResult(TfrmId& window, Fill fill)
 
 } // namespace
 
-TfrmId& TmainForm::openResult(const QAction& command, morvane::Repeats repeats)
+TfrmId& TmainForm::openResult(const QAction& command, morvane::Repeats repeats, morvane::Matching matching,
+                              std::function<void()> matchFirst19)
 {
     auto* window = new TfrmId(mdiArea);
     window->setWindowTitle(command.text());
     window->OnClose = &TfrmId::FormClose;
-    auditStatus_->noteResult(*window, input(frmId_a), input(frmId_b), repeats);
+    auditStatus_->noteResult(*window, input(frmId_a), input(frmId_b), repeats, matching, std::move(matchFirst19));
     window->show();
     window->raise();
     mdiArea->setActiveSubWindow(window);
@@ -96,14 +97,19 @@ void TmainForm::showResult(const QAction& command, SetOperation op, TfrmId* x, T
     const std::string_view textY = EditorLines(*input(y).Memo1).text();
     StreamedList listX, listY;
     morvane::platform::readTexts(textX, textY, listX, listY);
+    const bool swapped = x == frmId_b;
+    const auto matchFirst19 = [this, &command, op, swapped, repeats] {
+        showFirst19Result(command, op, swapped, repeats);
+    };
 
     // The window is filled only once tiled, so the lines are laid out once, at their
     // final width. The result is the text it opens with: there is nothing to undo to.
     std::size_t bytes = 0, lines = 0;
     if (morvane::OperationSize(op, listX, listY, bytes, lines)) {
         // Its size known, the text goes in as it is written.
-        fillResult(openResult(command, repeats), [&](EditorLines& window) {
-            window.loadWritten(bytes, lines, [&](const morvane::BlockSink& sink) {
+        TfrmId& window = openResult(command, repeats, morvane::Matching::WholeLines, matchFirst19);
+        fillResult(window, [&](EditorLines& editor) {
+            editor.loadWritten(bytes, lines, [&](const morvane::BlockSink& sink) {
                 morvane::WriteOperation(op, listX, listY, sink);
                 listX = StreamedList();
                 listY = StreamedList();
@@ -115,7 +121,8 @@ void TmainForm::showResult(const QAction& command, SetOperation op, TfrmId* x, T
     morvane::WriteOperation(op, listX, listY, result.sink());
     listX = StreamedList();   // the keys go before the text goes in
     listY = StreamedList();
-    fillResult(openResult(command, repeats), [&](EditorLines& window) { window.loadText(result.text()); });
+    TfrmId& window = openResult(command, repeats, morvane::Matching::WholeLines, matchFirst19);
+    fillResult(window, [&](EditorLines& editor) { editor.loadText(result.text()); });
 }
 
 void TmainForm::atJiaojiExecute()

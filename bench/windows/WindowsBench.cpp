@@ -400,7 +400,7 @@ public:
             const double wall = watch.wall(), cpu = watch.cpu();
             figures_.push_back({"status", wall, "s"});
             std::fprintf(stderr, "%-11s %7.3f s wall %7.3f s cpu\n", "status", wall, cpu);
-            check(form.auditStatus().summaryShown().startsWith(QStringLiteral("%1行 · ").arg(n_)),
+            check(form.auditStatus().summaryShown().startsWith(QStringLiteral("%1个 · ").arg(n_)),
                   "status: A's summary is not shown");
         }
 
@@ -456,7 +456,7 @@ public:
         splitOneLongLine(a, sorted, noBox);
 
         if (longLine_)
-            typeIntoOneLongLine(a, sorted, noBox);
+            typeIntoOneLongLine(form, a, sorted, noBox);
 
         resident("at the end");
         std::fprintf(stderr, "resident %-28s %7.0f MB\n", "at most in a timed step", highest_);
@@ -544,7 +544,7 @@ public:
     // One line as long as A's list (a comma-separated list pasted as it is): pasted over
     // a cleared A, then typed into at its end and at its start.
     template <class NoBox>
-    void typeIntoOneLongLine(TfrmId& a, const std::string& sorted, const NoBox& noBox)
+    void typeIntoOneLongLine(TmainForm& form, TfrmId& a, const std::string& sorted, const NoBox& noBox)
     {
         click(a.Button4);
         noBox("clear");
@@ -564,6 +564,12 @@ public:
         });
         check(textOf(a) == "5" + longLine + "5", "typing into the long line: A holds other text");
         noBox("typing into the long line");
+        // The status bar's [拆分], from the click to every identifier on its own line:
+        // against "paste" of the same list one a line.
+        form.auditStatus().refresh();   // the bar offers [拆分] once it has audited the line
+        time("split-long-line", [&] { form.auditStatus().fixActive(morvane::AuditFix::Split); });
+        noBox("split-long-line");
+        check(a.labNum->text() == countText(n_), "split-long-line: A does not count a line an ICCID");
     }
 
 private:
