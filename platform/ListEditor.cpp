@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,8 @@
 
 #include "EditorQueries.h"
 #include "ErrorDisplay.h"
+#include "ListFiles.h"
+#include "LongLines.h"
 #include "LongWork.h"
 
 namespace morvane::platform {
@@ -369,6 +372,10 @@ std::size_t sliceFrom(std::string_view text, std::size_t at, std::size_t slice)
 
 void ListEditor::insertOverSelection(std::string_view text, std::string_view step)
 {
+    // A large text is long work: the window stays alive while it goes in.
+    std::optional<LongWork> work;
+    if (text.size() >= largeEdit)
+        work.emplace(step);
     const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
     const std::size_t selected = selectedBytes();
     // A large text gets its room first: the undo record keeps a copy of the selection
@@ -426,7 +433,6 @@ void ListEditor::insertOverSelection(std::string_view text, std::string_view ste
 void ListEditor::paste()
 {
     guarded([this] {
-        const LongWork work("粘贴");
         // Scintilla's own paste copies the text twice more (for its line ends, then its
         // selection) before it inserts it, and announces it the slow way (see BulkEdit):
         // at 1,000,000 lines that was more than half of a paste. Plain text over a plain
@@ -439,20 +445,32 @@ void ListEditor::paste()
             QsciScintilla::paste();
             return;
         }
-        const QString pasted = source->text();
-        QByteArray utf8;
-        std::string normalised;
-        bool hadCr = false;
-        RunOffUiThread([&] {
-            utf8 = pasted.toUtf8();
-            hadCr = normaliseBreaks(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
-                                    normalised);
-        });
-        insertOverSelection(hadCr ? std::string_view(normalised)
-                                  : std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
-                            "粘贴");
+        const QByteArray utf8 = source->text().toUtf8();
+        pasteText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), TextOrigin::Pasted);
     });
     announceChange();
+}
+
+void ListEditor::pasteText(std::string_view text, TextOrigin origin)
+{
+    std::string normalised;
+    if (normaliseBreaks(text, normalised))
+        text = normalised;
+    std::string split;
+    if (const std::size_t longLines = CountLongLines(text)) {
+        switch (askAboutLongLines(longLines, origin)) {
+        case LongLineAnswer::Cancel:
+            return;
+        case LongLineAnswer::Split:
+            RunOffUiThread([&] { split = SplitLongLines(text); });
+            text = split;
+            std::string().swap(normalised);
+            break;
+        case LongLineAnswer::AsItIs:
+            break;
+        }
+    }
+    insertOverSelection(text, "粘贴");
 }
 
 void ListEditor::keyPressEvent(QKeyEvent* event)
@@ -554,21 +572,20 @@ void ListEditor::dragMoveEvent(QDragMoveEvent* event)
 void ListEditor::dropEvent(QDropEvent* event)
 {
     guarded([&] {
-        // Dropped text goes in as a paste does, at the drop point.
+        // Dropped text goes in as a paste does, at the drop point; dropped files, their text.
         if (!acceptsDrop(*event))
             return;
-        const LongWork work("拖放");
         const QPoint at = event->position().toPoint();
         const long position = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()),
                                             static_cast<long>(at.y()));
+        if (const QStringList files = droppedFiles(event->mimeData()); !files.isEmpty()) {
+            dropFiles(files, position);
+            return;
+        }
         bool rectangular = false;
         const QByteArray utf8 = fromMimeData(event->mimeData(), rectangular);
-        std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-        std::string normalised;
-        if (normaliseBreaks(text, normalised))
-            text = normalised;
         SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
-        insertOverSelection(text, "拖放");
+        pasteText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), TextOrigin::Pasted);
     });
     guarded([&] {
         QDragLeaveEvent leave;   // takes the drop caret away
