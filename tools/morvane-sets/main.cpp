@@ -23,7 +23,6 @@
 #include "Output.h"
 #include "ReadList.h"
 #include "SetOperations.h"
-#include "StreamedList.h"
 
 using namespace morvane;
 using namespace morvane::cli;
@@ -131,18 +130,6 @@ SetOperation setOperationOf(Operation op)
     }
 }
 
-// A set operation on lists that --trim or --distinct reshaped first.
-IdList operationOnLines(Operation op, IdList a, IdList b)
-{
-    switch (op) {
-    case Operation::Intersect: return Intersect(std::move(a), std::move(b));
-    case Operation::Union: return Unite(std::move(a), std::move(b));
-    case Operation::AMinusB: return Subtract(std::move(a), std::move(b));
-    case Operation::BMinusA: return Subtract(std::move(b), std::move(a));
-    default: return ComplementIntersection(std::move(a), std::move(b));
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -177,7 +164,8 @@ int main(int argc, char** argv)
             readBoth(ReadLines, *options, a, b);
             ApplyInputOptions(*options, a);
             ApplyInputOptions(*options, b);
-            const IdList result = operationOnLines(op, std::move(a), std::move(b));
+            const IdList result = op == Operation::BMinusA ? Operate(SetOperation::Subtract, b, a)
+                                                           : Operate(setOperationOf(op), a, b);
             return output.status(WriteLines(result, sink));
         }
         if (op == Operation::Dedupe && !reshaped) {
