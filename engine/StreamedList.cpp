@@ -1,9 +1,85 @@
 #include "StreamedList.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include "LineRules.h"
 #include "ListForm.h"
 
 namespace morvane {
+
+StreamedList::Pending::Pending(Pending&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0))
+{
+}
+
+StreamedList::Pending& StreamedList::Pending::operator=(Pending&& other) noexcept
+{
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+    return *this;
+}
+
+namespace {
+
+// Room for a line begun in one piece and not ended: mapped pages of its own, grown by
+// remapping them (no copy, never the old and the new room at once), and given back
+// whole when it goes, so that a line with no end (/dev/zero) holds no more than its
+// bytes on its way to the limit.
+char* resize(char* data, std::size_t old, std::size_t size)
+{
+#ifdef __linux__
+    void* p = data ? ::mremap(data, old, size, MREMAP_MAYMOVE)
+                   : ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<char*>(p);
+#else
+    (void)old;
+    void* p = std::realloc(data, size);
+    if (!p) throw std::bad_alloc();
+    return static_cast<char*>(p);
+#endif
+}
+
+void release(char* data, std::size_t size) noexcept
+{
+    if (!data) return;
+#ifdef __linux__
+    ::munmap(data, size);
+#else
+    (void)size;
+    std::free(data);
+#endif
+}
+
+} // namespace
+
+StreamedList::Pending::~Pending() { release(data_, capacity_); }
+
+void StreamedList::Pending::append(std::string_view text)
+{
+    // A line of a list is at most 4 GB (IdList's offsets).
+    constexpr std::size_t kMaxLine = std::size_t(1) << 32;
+    constexpr std::size_t kFirstRoom = std::size_t(1) << 16;
+    if (text.size() > capacity_ - size_) {
+        if (text.size() > kMaxLine - size_) throw std::length_error("a line of more than 4 GB");
+        const std::size_t want = std::min(std::max({size_ + text.size(), 2 * capacity_, kFirstRoom}), kMaxLine);
+        data_ = resize(data_, capacity_, want);
+        capacity_ = want;
+    }
+    if (!text.empty()) std::memcpy(data_ + size_, text.data(), text.size());
+    size_ += text.size();
+}
 
 StreamedList::StreamedList() : form_(std::make_unique<internal::ListForm>()) {}
 StreamedList::StreamedList(StreamedList&&) noexcept = default;
@@ -35,7 +111,8 @@ void StreamedList::feedLines(std::string_view piece)
                 form.takeText(rest.substr(0, last));
                 skipLf_ = rest[last - 1] == '\r';
             }
-            pending_.assign(rest.substr(last));
+            pending_.clear();
+            pending_.append(rest.substr(last));
             return;
         }
         // Lines of the shape last keyed, ending in LF: the common case.
@@ -43,7 +120,8 @@ void StreamedList::feedLines(std::string_view piece)
         const std::string_view rest(p, static_cast<std::size_t>(end - p));
         const std::size_t at = FindBreak(rest);
         if (at == rest.size()) {
-            pending_.assign(rest);
+            pending_.clear();
+            pending_.append(rest);
             return;
         }
         form.take(rest.substr(0, at));
@@ -63,9 +141,8 @@ void StreamedList::feed(std::string_view piece)
         const std::size_t at = FindBreak(piece);
         pending_.append(piece.substr(0, at));
         if (at == piece.size()) return;
-        const std::string line = std::move(pending_);
+        form_->take(pending_.view());
         pending_.clear();
-        form_->take(line);
         piece.remove_prefix(pastBreak(piece, at));
     }
     feedLines(piece);
@@ -74,9 +151,8 @@ void StreamedList::feed(std::string_view piece)
 void StreamedList::finish()
 {
     if (!pending_.empty()) {
-        const std::string line = std::move(pending_);
+        form_->take(pending_.view());
         pending_.clear();
-        form_->take(line);
     }
     skipLf_ = false;
     form_->sortKeys();

@@ -46,8 +46,26 @@ private:
     std::size_t pastBreak(std::string_view s, std::size_t at) noexcept;
     void feedLines(std::string_view piece);
 
+    // A line begun in an earlier piece. Grown in place where the system can (a line
+    // with no end, /dev/zero, must not hold twice its bytes on its way to the limit).
+    class Pending {
+    public:
+        Pending() = default;
+        Pending(Pending&& other) noexcept;
+        Pending& operator=(Pending&& other) noexcept;
+        ~Pending();
+        bool empty() const noexcept { return size_ == 0; }
+        std::string_view view() const noexcept { return {data_, size_}; }
+        void append(std::string_view text);
+        void clear() noexcept { size_ = 0; }
+
+    private:
+        char* data_ = nullptr;
+        std::size_t size_ = 0, capacity_ = 0;
+    };
+
     std::unique_ptr<internal::ListForm> form_;
-    std::string pending_;    // a line begun in an earlier piece
+    Pending pending_;
     bool skipLf_ = false;    // the last piece ended in CR: an LF first in the next ends no line
 };
 
