@@ -38,21 +38,39 @@ ShapePart& ListForm::addPart(const NumberShape& shape)
 
 const char* ListForm::takeRun(const char* p, const char* end)
 {
-    if (parts_.empty()) return p;
-    ShapePart& part = parts_[current_];
-    const std::size_t before = part.keys.size();
-    if (part.reader.usable()) {
-        p = part.reader.readRun(p, end, part.keys);
-    } else {
-        const std::size_t length = part.shape.length();
-        std::uint64_t number;
-        while (end - p > static_cast<std::ptrdiff_t>(length) && p[length] == '\n' &&
-               ReadNumber(std::string_view(p, length), part.shape, number)) {
-            part.keys.push_back(number);
-            p += length + 1;
+    const std::size_t n = parts_.size();
+    for (std::size_t next = current_; next < n;) {
+        current_ = next;
+        ShapePart& part = parts_[current_];
+        const std::size_t had = part.keys.size();
+        if (part.reader.usable()) {
+            p = part.reader.readRun(p, end, part.keys);
+        } else {
+            const std::size_t length = part.shape.length();
+            std::uint64_t number;
+            while (end - p > static_cast<std::ptrdiff_t>(length) && p[length] == '\n' &&
+                   ReadNumber(std::string_view(p, length), part.shape, number)) {
+                part.keys.push_back(number);
+                p += length + 1;
+            }
+        }
+        keyed_ += part.keys.size() - had;
+        // Shapes mixed line by line (half the ICCIDs padded): the next line read as
+        // another part's, as words, without looking for its end first.
+        next = n;
+        for (std::size_t k = 0; k < n; ++k) {
+            ShapePart& other = parts_[k];
+            std::uint64_t number;
+            if (k == current_ || !other.reader.usable() ||
+                end - p <= static_cast<std::ptrdiff_t>(other.reader.length()) || !other.reader.read(p, number))
+                continue;
+            other.keys.push_back(number);
+            ++keyed_;
+            p += other.reader.length() + 1;
+            next = k;
+            break;
         }
     }
-    keyed_ += part.keys.size() - before;
     return p;
 }
 
