@@ -13,4 +13,9 @@ QRect fitFrame(QSize inner, QMargins decoration, QRect available)
     return {QPoint(left, top), outer};
 }
 
+bool standsWherePut(QPoint put, QRect frame, QRect inner)
+{
+    return frame.topLeft() == put || inner.topLeft() == put;
+}
+
 } // namespace morvane

@@ -14,4 +14,10 @@ namespace morvane {
 // of it.
 QRect fitFrame(QSize inner, QMargins decoration, QRect available);
 
+// Whether a frame asked to stand at `put`, before its decoration was known, still
+// stands there: window managers take such a place as the frame's top-left or as the
+// window's inside (`frame` and `inner`: its outer and inner geometry now). Anywhere
+// else, the user (or the window manager) has placed it.
+bool standsWherePut(QPoint put, QRect frame, QRect inner);
+
 } // namespace morvane

@@ -105,11 +105,16 @@ bool TmainForm::event(QEvent* event)
     const bool handled = QMainWindow::event(event);
     // A window manager frames the window only once it is mapped: fitted without its
     // decoration at first, the frame is fitted again, and A and B tiled again, as soon
-    // as the decoration is known.
+    // as the decoration is known. That can be no sooner than the first move: a title
+    // bar drag, which must not end with the frame back in the middle. A frame no longer
+    // where it was put has been placed by the user, and stays there.
     // (The event's type first: events come while the members are still being built.)
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && fitPending_ &&
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint) && fitPending_ &&
         !decoration().isNull()) {
         fitPending_ = false;
+        if (!morvane::standsWherePut(placedAt_, frameGeometry(), geometry()))
+            return handled;
         const QSize before = size();
         const QPoint at = fitIntoScreen();
         move(at);
@@ -151,6 +156,7 @@ void TmainForm::showEvent(QShowEvent* event)
     // A failure here leaves the frame showing with whatever windows were made.
     morvane::platform::guarded([this] { FormShow(); });
     move(at);
+    placedAt_ = at;
 }
 
 void TmainForm::FormShow()

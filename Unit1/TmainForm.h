@@ -63,4 +63,6 @@ private:
     morvane::AuditStatus* auditStatus_;
     bool shown_ = false;
     bool fitPending_ = false;
+    // Where the first showing put the frame, before its decoration was known.
+    QPoint placedAt_;
 };

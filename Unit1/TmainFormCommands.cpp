@@ -5,10 +5,15 @@
 #include <optional>
 #include <string_view>
 
+#include <QMdiArea>
+#include <QTimer>
+
 #include "AuditStatus.h"
 #include "EditorLines.h"
+#include "ErrorDisplay.h"
 #include "Exception.h"
 #include "LongWork.h"
+#include "MdiArrangement.h"
 #include "SetOperations.h"
 #include "StreamedTexts.h"
 #include "TfrmId_a.h"
@@ -43,7 +48,14 @@ void fillResult(TfrmId& window, Fill fill)
         EditorLines lines(*window.Memo1);
         fill(lines);
     } catch (...) {
+        QMdiArea* area = window.mdiArea();
         window.close();
+        // The others close up over where it stood, as they were tiled for it: once the
+        // failure has unwound, so that the tiling has the memory that freed.
+        if (area)
+            QTimer::singleShot(0, area, [area] {
+                morvane::platform::guarded([area] { morvane::platform::tileVertically(*area); });
+            });
         throw;
     }
 }

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Debian ships QScintilla for Qt 6 without a CMake package; this wraps it in an imported target.
 find_path(QScintilla_INCLUDE_DIR Qsci/qsciscintilla.h
   PATH_SUFFIXES qt6 x86_64-linux-gnu/qt6 aarch64-linux-gnu/qt6)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cpack -G DEB` in the build dir (`make package`): one Debian package, morvane, with
 # whatever the install rules put under the prefix. Dependencies come from the binaries.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What every target of ours shares: the warnings, and Qt's code generators where used.
 
 # Linked PRIVATE by every target of ours; morvane_check_warnings() finds the ones that do not.

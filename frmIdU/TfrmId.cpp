@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 
+#include "ChildSystemMenu.h"
 #include "Clipboard.h"
 #include "EditorLines.h"
 #include "ErrorDisplay.h"
@@ -44,6 +45,7 @@ TfrmId::TfrmId(QMdiArea* frame)
     setupUi(this);
     // The subwindow lays out its own title bar and content; Panel1 is the content.
     setWidget(Panel1);
+    morvane::platform::useChildSystemMenu(*this);
     if (frame)
         frame->addSubWindow(this);
     show();

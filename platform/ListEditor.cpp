@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QSet>
 #include <QVariant>
+#include <QWheelEvent>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
@@ -442,6 +443,16 @@ void ListEditor::mouseReleaseEvent(QMouseEvent* event)
 {
     guarded([&] { QsciScintilla::mouseReleaseEvent(event); });
     emit mouseReleased();
+}
+
+void ListEditor::wheelEvent(QWheelEvent* event)
+{
+    // Scintilla zooms the text on Ctrl+wheel; an edit control's text keeps its size.
+    if (event->modifiers() & Qt::ControlModifier) {
+        event->accept();
+        return;
+    }
+    QsciScintilla::wheelEvent(event);
 }
 
 bool ListEditor::acceptsDrop(QDropEvent& event)

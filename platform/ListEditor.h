@@ -16,6 +16,7 @@ class QDropEvent;
 class QInputMethodEvent;
 class QKeyEvent;
 class QMouseEvent;
+class QWheelEvent;
 
 namespace morvane::platform {
 
@@ -124,6 +125,7 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

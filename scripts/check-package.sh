@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks a built Debian package of Morvane: its control fields, the files it holds,
-# its desktop entry and metainfo, and both programs as installed, tried from a
-# scratch root (the package extracted, nothing installed on the machine).
+# its desktop entry, metainfo, manual pages and licence, what lintian says of it, and
+# both programs as installed, tried from a scratch root (the package extracted,
+# nothing installed on the machine).
 # Usage: check-package.sh PATH/TO/morvane_VERSION_ARCH.deb
 set -euo pipefail
 
@@ -16,11 +17,13 @@ field() { dpkg-deb --field "$deb" "$1"; }
 id=org.morvane.Morvane
 project_version=$(sed -n 's/^project(Morvane VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
 release_version=$(grep -o -m1 '<release version="[^"]*"' "$src/resources/$id.metainfo.xml" | cut -d'"' -f2)
+changelog_version=$(sed -n '1s/^morvane (\([^)]*\)).*/\1/p' "$src/resources/changelog")
 
 # Control fields.
 [ "$(field Package)" = morvane ] || fail "package name $(field Package)"
 [ "$(field Version)" = "$project_version" ] || fail "version $(field Version), project $project_version"
 [ "$release_version" = "$project_version" ] || fail "the metainfo's newest release is $release_version, the project's version $project_version"
+[ "$changelog_version" = "$project_version" ] || fail "the changelog's newest entry is $changelog_version, the project's version $project_version"
 [ "$(field Section)" = utils ] || fail "section $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 [ "$(field Description | wc -l)" -ge 3 ] || fail "no long description: $(field Description)"
@@ -40,6 +43,9 @@ expected=(
     "/usr/share/applications/$id.desktop"
     "/usr/share/metainfo/$id.metainfo.xml"
     /usr/share/icons/hicolor/scalable/apps/morvane.svg
+    /usr/share/man/man1/Morvane.1.gz
+    /usr/share/doc/morvane/copyright
+    /usr/share/doc/morvane/changelog.gz
 )
 [ -f "$src/tools/morvane-sets/morvane-sets.1" ] && expected+=(/usr/share/man/man1/morvane-sets.1.gz)
 for path in "${expected[@]}"; do
@@ -53,13 +59,25 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate: $desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
 grep -qx "Exec=Morvane" "$desktop" || fail "the desktop entry does not start Morvane"
 grep -qx "Icon=morvane" "$desktop" || fail "the desktop entry does not name the icon morvane"
-if [ -f "$src/tools/morvane-sets/morvane-sets.1" ]; then
-    zcat "$root/usr/share/man/man1/morvane-sets.1.gz" | cmp -s - "$src/tools/morvane-sets/morvane-sets.1" ||
-        fail "the packaged manual page differs from tools/morvane-sets/morvane-sets.1"
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 \
-                   "$root/usr/share/man/man1/morvane-sets.1.gz" 2>&1 >/dev/null)
-    [ -z "$warnings" ] || fail "the manual page renders with warnings: $warnings"
-fi
+pages=("$src/resources/Morvane.1")
+[ -f "$src/tools/morvane-sets/morvane-sets.1" ] && pages+=("$src/tools/morvane-sets/morvane-sets.1")
+for page in "${pages[@]}"; do
+    packaged="$root/usr/share/man/man1/$(basename "$page").gz"
+    zcat "$packaged" | cmp -s - "$page" || fail "the packaged manual page differs from $page"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 "$packaged" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "the manual page $(basename "$page") renders with warnings: $warnings"
+done
+cmp -s "$root/usr/share/doc/morvane/copyright" "$src/resources/copyright" ||
+    fail "the packaged copyright file differs from resources/copyright"
+grep -q '^License: GPL-3+$' "$root/usr/share/doc/morvane/copyright" || fail "the copyright file names no GPL-3+"
+
+# What Debian's package checker reports as an error fails the check; its warnings
+# and notes are shown.
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps.sh installs it)"
+# (CI runs as root, which lintian only grumbles about.)
+report=$(lintian --no-cfg "$deb" 2>&1 | grep -v '^running with root privileges') || true
+[ -z "$report" ] || echo "$report"
+! grep -q '^E: ' <<<"$report" || fail "lintian reports errors"
 
 # The installed command-line companion on a small list.
 printf '3\n1\n2\n2\n5\n' >"$root/a"

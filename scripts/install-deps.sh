@@ -8,7 +8,7 @@ packages=(
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip imagemagick fonts-wqy-microhei
   clang libclang-rt-14-dev
-  dpkg-dev file desktop-file-utils appstream man-db
+  dpkg-dev file desktop-file-utils appstream man-db lintian
 )
 missing=()
 for p in "${packages[@]}"; do

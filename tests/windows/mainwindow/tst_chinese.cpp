@@ -1,10 +1,11 @@
 // What Qt and the editor library show of themselves speaks Chinese, whatever the
-// system's locale: the editor's context menu, a list window's system menu, the
-// buttons of a message box.
+// system's locale: the editor's context menu, a list window's system menu (with the
+// desktop's own words and keys), the buttons of a message box.
 
 #include <memory>
 
 #include <QAction>
+#include <QKeySequence>
 #include <QApplication>
 #include <QLocale>
 #include <QMdiArea>
@@ -65,12 +66,27 @@ private slots:
         for (const QString& text : editorEntries)
             QVERIFY2(isChinese(text), qPrintable(text));
 
-        const QStringList systemEntries = entries(*window->systemMenu());
-        QCOMPARE(systemEntries.size(), 7);
-        QVERIFY(systemEntries.contains(QStringLiteral("恢复(&R)")));
-        QVERIFY(systemEntries.contains(QStringLiteral("关闭(&C)")));
-        for (const QString& text : systemEntries)
-            QVERIFY2(isChinese(text), qPrintable(text));
+    }
+
+    // The words and keys of the desktop's own child windows: no "stay on top", Close
+    // on Ctrl+F4 alone (never Ctrl+W), Next on Ctrl+F6, separators where it has them.
+    void childSystemMenu()
+    {
+        QMdiArea frame;
+        auto* window = new TfrmId(&frame);
+        QStringList shown;
+        for (const QAction* action : window->systemMenu()->actions()) {
+            QVERIFY(!action->isCheckable());
+            if (action->isSeparator()) {
+                shown << QStringLiteral("-");
+                continue;
+            }
+            const QKeySequence key = action->shortcut();
+            shown << action->text() + (key.isEmpty() ? QString() : u'\t' + key.toString());
+            QCOMPARE(action->shortcuts().size(), key.isEmpty() ? 0 : 1);
+        }
+        QCOMPARE(shown, (QStringList{"还原(&R)", "移动(&M)", "大小(&S)", "最小化(&N)", "最大化(&X)", "-",
+                                     "关闭(&C)\tCtrl+F4", "-", "下一个(&T)\tCtrl+F6"}));
     }
 
     void messageBoxButton()

@@ -63,6 +63,50 @@ private slots:
         QCOMPARE(morvane::fitFrame(inner, decoration, available), expected);
     }
 
+    // A frame asked to stand somewhere before its decoration was known: window managers
+    // honour that as the frame's top-left (its title bar) or as its inside's.
+    void standsWherePut_data()
+    {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("inner");
+        QTest::addColumn<bool>("expected");
+        const QSize inner(689, 529);
+        QTest::newRow("the frame at the place") << QRect(295, 135, 691, 554) << QRect({296, 155}, inner) << true;
+        QTest::newRow("the inside at the place") << QRect(294, 115, 691, 554) << QRect({295, 135}, inner) << true;
+        QTest::newRow("no decoration yet") << QRect({295, 135}, inner) << QRect({295, 135}, inner) << true;
+        QTest::newRow("dragged by its title bar")
+            << QRect(194, 40, 691, 554) << QRect({195, 60}, inner) << false;
+        QTest::newRow("dragged one pixel") << QRect(294, 116, 691, 554) << QRect({295, 136}, inner) << false;
+    }
+
+    void standsWherePut()
+    {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, inner);
+        QFETCH(bool, expected);
+        QCOMPARE(morvane::standsWherePut(QPoint(295, 135), frame, inner), expected);
+    }
+
+    // A frame the user has moved stays where it was put, its size and children as they were.
+    void keepsItsPlaceAfterAMove()
+    {
+        form = std::make_unique<TmainForm>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QRect available = form->screen()->availableGeometry();
+        const QSize size = form->size();
+        const QRect tiledA = frmId_a->geometry();
+        const QPoint placed = available.topLeft() + QPoint(3, 5);
+        form->move(placed);
+        QTRY_COMPARE(form->pos(), placed);
+        QTest::qWait(50);
+        form->update();
+        QTest::qWait(50);
+        QCOMPARE(form->pos(), placed);
+        QCOMPARE(form->size(), size);
+        QCOMPARE(frmId_a->geometry(), tiledA);
+    }
+
     void opensWithinTheScreenThenTiles()
     {
         form = std::make_unique<TmainForm>();

@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTest>
@@ -468,6 +469,12 @@ private slots:
                 QCOMPARE(caught->boxes.front().text, QStringLiteral("Out of memory."));
                 caught->boxes.clear();
                 QTRY_VERIFY2(children().size() == 2, qPrintable(budgetName));
+                // A and B close up over where the failed window stood.
+                const auto tiled = [&] {
+                    const QRect tileA = frmId_a->geometry(), tileB = frmId_b->geometry();
+                    return !tileA.intersects(tileB) && tileA.united(tileB) == form->mdiArea->viewport()->rect();
+                };
+                QTRY_VERIFY2(tiled(), qPrintable(budgetName));
             } else {
                 QVERIFY2(children().size() == 3, qPrintable(budgetName));
                 QVERIFY2(linesOf(*newest()) == expected, qPrintable(budgetName));
@@ -477,6 +484,51 @@ private slots:
             refusals += refused;
         }
         QVERIFY(refusals > 0);
+    }
+
+    // The child windows' keys: Ctrl+F4 closes the active one as its close box does (A
+    // and B only minimise), Ctrl+F6 brings the one behind it forward and sends it to
+    // the back, and Ctrl+W, which Qt would give to Close, does nothing.
+    void childWindowKeys()
+    {
+        start();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        setLines(*frmId_a, {"1", "2"});
+        setLines(*frmId_b, {"2"});
+        click(form->atJiaoji);
+        const QPointer<TfrmId> result(newest());
+        QVERIFY(result);
+        const auto press = [&](int key) {
+            QMdiSubWindow* active = form->mdiArea->activeSubWindow();
+            QVERIFY(active && active->isAncestorOf(QApplication::focusWidget()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
+        };
+
+        for (TfrmId* window : {result.data(), static_cast<TfrmId*>(frmId_a)}) {
+            form->mdiArea->setActiveSubWindow(window);
+            press(Qt::Key_W);
+            QVERIFY(window->isVisible() && !window->isMinimized());
+        }
+        QCOMPARE(children().size(), 3);
+
+        // Stacked B, A, result (front): each press visits the next, round to the start.
+        form->mdiArea->setActiveSubWindow(result);
+        QList<QMdiSubWindow*> visited;
+        for (int i = 0; i < 3; ++i) {
+            press(Qt::Key_F6);
+            visited << form->mdiArea->activeSubWindow();
+            QCOMPARE(form->mdiArea->subWindowList(QMdiArea::StackingOrder).back(), visited.back());
+        }
+        QCOMPARE(visited, (QList<QMdiSubWindow*>{frmId_a, frmId_b, result}));
+
+        press(Qt::Key_F4);
+        QTRY_VERIFY(result.isNull());
+        QCOMPARE(children().size(), 2);
+        form->mdiArea->setActiveSubWindow(frmId_a);
+        press(Qt::Key_F4);
+        QVERIFY(frmId_a->isMinimized());
+        QCOMPARE(linesOf(*frmId_a), (QStringList{"1", "2"}));
     }
 
     void commandsWithoutAAndBReportAnError()

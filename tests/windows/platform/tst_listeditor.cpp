@@ -1,6 +1,6 @@
-// The list editor on its own: its lines, its notifications, word wrap, the keys and
-// mouse of a plain edit control, drops, clear, input-method answers, and edits that
-// run out of memory.
+// The list editor on its own: its lines, its notifications, word wrap, the keys,
+// mouse and wheel of a plain edit control, drops, clear, input-method answers, and
+// edits that run out of memory.
 
 #include <algorithm>
 #include <stdexcept>
@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "EditorLines.h"
@@ -357,6 +358,31 @@ private slots:
         QCOMPARE(bytesOf(editor), expected);
         QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETZOOM), 0L);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("clip"));
+    }
+
+    // Ctrl with the wheel neither zooms nor scrolls, as in an edit control; the wheel
+    // alone still scrolls (so the event did reach the editor).
+    void ctrlWheelDoesNotZoom()
+    {
+        ShownEditor shown;
+        ListEditor& editor = *shown.editor;
+        editor.setText(QString::fromLatin1(iccids(200)));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QWidget* view = editor.viewport();
+        const auto turn = [&](Qt::KeyboardModifiers modifiers, int delta) {
+            const QPointF at(view->rect().center());
+            QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(view, &wheel);
+        };
+        const auto firstLine = [&] { return editor.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE); };
+        for (const int delta : {120, -120, -120}) {
+            turn(Qt::ControlModifier, delta);
+            QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETZOOM), 0L);
+            QCOMPARE(firstLine(), 0L);
+        }
+        turn(Qt::NoModifier, -120);
+        QVERIFY(firstLine() > 0);
     }
 
     // The keys an edit control has still do their work.
