@@ -6,7 +6,8 @@
 # blank on a fifth of its lines. Each figure is a median wall time; "x plain" is that
 # against the plain lists' same operation with the same build.
 #
-# Usage: bench/mixed-shapes.sh NEW/morvane-sets [OLD/morvane-sets]   (LINES=1000000, RUNS=3)
+# Usage: bench/mixed-shapes.sh NEW/morvane-sets [OLD/morvane-sets]   (LINES=1000000, RUNS=3,
+#   CASES="dedupe a|union a b|..." a subset, '|'-separated)
 set -euo pipefail
 lines=${LINES:-1000000}
 runs=${RUNS:-3}
@@ -38,7 +39,8 @@ awk -v n="$lines" 'BEGIN {
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 now() { date +%s.%N; }
 cases=("dedupe a" "dedupe half-a" "dedupe five-a" "union a b" "union half-a half-b" "union five-a five-b"
-       "intersect a b" "intersect a blank-b" "intersect five-a five-b")
+       "intersect a b" "intersect a blank-b" "intersect five-a five-b" "a-minus-b a b" "b-minus-a a b" "complement a b")
+if [[ -n ${CASES:-} ]]; then IFS='|' read -r -a cases <<<"$CASES"; fi
 declare -A times
 for ((r = 0; r < runs; r++)); do
     for c in "${cases[@]}"; do
@@ -53,7 +55,8 @@ done
 printf '%-26s' "LINES=$lines RUNS=$runs"
 for ((k = 0; k < ${#bins[@]}; k++)); do printf '%22s' "build $((k + 1)) s (x plain)"; done
 echo
-declare -A plain=([dedupe]="dedupe a" [union]="union a b" [intersect]="intersect a b")
+declare -A plain=([dedupe]="dedupe a" [union]="union a b" [intersect]="intersect a b" [a-minus-b]="a-minus-b a b"
+                  [b-minus-a]="b-minus-a a b" [complement]="complement a b")
 for c in "${cases[@]}"; do
     printf '%-26s' "$c"
     for ((k = 0; k < ${#bins[@]}; k++)); do
