@@ -17,9 +17,7 @@
 
 #include "EditorLines.h"
 #include "ErrorDisplay.h"
-#include "IdList.h"
 #include "TfrmId.h"
-#include "WaitCursor.h"
 
 namespace morvane {
 
@@ -33,8 +31,8 @@ const QColor kTroubleColour(0xC0, 0x00, 0x00);
 QString objectNameOf(AuditCategory category)
 {
     static constexpr std::array<const char*, kAuditCategories> names = {
-        "Empty",    "Repeated",    "BlankEdged", "Iccid20",    "Iccid20BadCheck",
-        "Digits19", "OtherDigits", "NotDigits",  "Scientific", "ZeroTail"};
+        "Empty",      "Repeated", "BlankEdged",         "Iccid20",    "Iccid20BadCheck", "Digits19",
+        "OtherDigits", "NotDigits", "Scientific", "ZeroTail", "SeveralIdentifiers", "DigitGroups"};
     return QStringLiteral("audit") + QLatin1String(names[static_cast<std::size_t>(category)]);
 }
 
@@ -51,10 +49,25 @@ auto withText(TfrmId& window, Use use)
 } // namespace
 
 // The bar's items side by side, each at its own width. They never widen the frame:
-// what does not fit is cut off at the right (the whole text is the tool tip).
+// what does not fit is cut off at the right, where "…" says so (the whole text is
+// the tool tip). A text marked elidable (the warning) is cut within itself; any
+// other item is shown whole or not at all.
 class AuditStrip : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit AuditStrip(QWidget* parent) : QWidget(parent), ellipsis_(new QLabel(QStringLiteral("…"), this))
+    {
+        ellipsis_->setObjectName(QStringLiteral("auditEllipsis"));
+        ellipsis_->hide();
+    }
+
+    // Marks a label to be cut within its text when it reaches the edge.
+    static void setElidable(QLabel& label, const QString& text)
+    {
+        label.setText(text);
+        label.setProperty(kFullText, text);
+    }
+    // Marks a widget that only separates others: never the last one shown.
+    static void setSeparator(QWidget& widget) { widget.setProperty(kSeparator, true); }
 
     void setItems(std::vector<QWidget*> items)
     {
@@ -68,23 +81,77 @@ protected:
     void resizeEvent(QResizeEvent*) override { arrange(); }
 
 private:
+    static constexpr const char* kFullText = "auditFullText";
+    static constexpr const char* kSeparator = "auditSeparator";
+
+    void place(QWidget* item, int x, int width)
+    {
+        const int height = item->sizeHint().height();
+        item->setGeometry(x, (this->height() - height) / 2, width, height);
+        item->show();
+    }
+
     void arrange()
     {
-        int x = 0;
+        std::vector<int> widths;
+        int total = 0;
         for (QWidget* item : items_) {
-            const QSize size = item->sizeHint();
-            item->setGeometry(x, (height() - size.height()) / 2, size.width(), size.height());
-            item->show();
-            x += size.width();
+            if (auto* label = qobject_cast<QLabel*>(item); label && label->property(kFullText).isValid())
+                label->setText(label->property(kFullText).toString());
+            widths.push_back(item->sizeHint().width());
+            total += widths.back();
+        }
+        std::size_t shown = items_.size();
+        QLabel* elided = nullptr;
+        const bool cutOff = total > width();
+        if (cutOff) {
+            // Up to the last item that leaves room for the ellipsis after it.
+            const int room = width() - ellipsis_->sizeHint().width();
+            int x = 0;
+            shown = 0;
+            while (shown < items_.size() && x + widths[shown] <= room)
+                x += widths[shown++];
+            auto* cut = shown < items_.size() ? qobject_cast<QLabel*>(items_[shown]) : nullptr;
+            if (cut && cut->property(kFullText).isValid() && x < room) {
+                elided = cut;   // the warning keeps as much of itself as fits, ending in "…"
+                ++shown;
+            } else {
+                while (shown > 0 && items_[shown - 1]->property(kSeparator).toBool())
+                    --shown;
+            }
+        }
+        int x = 0;
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            QWidget* item = items_[i];
+            if (i >= shown) {
+                item->hide();
+            } else if (item == elided) {
+                const QMargins margins = elided->contentsMargins();
+                const int textRoom = std::max(0, width() - x - margins.left() - margins.right());
+                elided->setText(elided->fontMetrics().elidedText(elided->property(kFullText).toString(),
+                                                                 Qt::ElideRight, textRoom));
+                place(item, x, width() - x);
+                x = width();
+            } else {
+                place(item, x, widths[i]);
+                x += widths[i];
+            }
+        }
+        if (cutOff && !elided) {
+            const QSize size = ellipsis_->sizeHint();
+            ellipsis_->setGeometry(x, (height() - size.height()) / 2, size.width(), size.height());
+            ellipsis_->show();
+        } else {
+            ellipsis_->hide();
         }
     }
 
+    QLabel* ellipsis_;
     std::vector<QWidget*> items_;
 };
 
 AuditStatus::AuditStatus(QStatusBar& bar, QMdiArea& area)
-    : QObject(&bar), bar_(bar), area_(area), items_(new AuditStrip(&bar)), warning_(new QLabel(items_)),
-      trim_(new QToolButton(items_))
+    : QObject(&bar), bar_(bar), area_(area), items_(new AuditStrip(&bar)), warning_(new QLabel(items_))
 {
     items_->setObjectName(QStringLiteral("auditSummary"));
 
@@ -94,22 +161,28 @@ AuditStatus::AuditStatus(QStatusBar& bar, QMdiArea& area)
     warning_->setPalette(warningColours);
     warning_->hide();
 
-    // Offered beside the count of blank-edged lines, where it applies.
-    trim_->setObjectName(QStringLiteral("auditTrim"));
-    trim_->setText(QStringLiteral("[去除]"));
-    trim_->setToolTip(QStringLiteral("去掉每一行开头和结尾的空格、制表符和全角空格（可撤消）"));
-    trim_->setAutoRaise(true);
-    trim_->setFocusPolicy(Qt::NoFocus);
-    QPalette link = trim_->palette();
-    link.setColor(QPalette::ButtonText, link.color(QPalette::Link));
-    trim_->setPalette(link);
-    trim_->setCursor(Qt::PointingHandCursor);
-    trim_->hide();
-    connect(trim_, &QToolButton::clicked, this, [this] { platform::guarded([this] { trimActive(); }); });
+    // Each offered beside the count of the lines it mends, where it applies.
+    for (const AuditFix fix : {AuditFix::Trim, AuditFix::Split, AuditFix::Ungroup}) {
+        QToolButton* button = link(fixCaption(fix), fixToolTip(fix), fixObjectName(fix));
+        connect(button, &QToolButton::clicked, this, [this, fix] { platform::guarded([this, fix] { fixActive(fix); }); });
+        fixes_[static_cast<std::size_t>(fix)] = button;
+    }
+    first19_ = link(QStringLiteral("[按前19位比较]"),
+                    QStringLiteral("同样的运算再做一次，按每行的前19个字符配对，每行保留原样，结果放在新窗口。"),
+                    QStringLiteral("auditMatchFirst19"));
+    connect(first19_, &QToolButton::clicked, this, [this] {
+        platform::guarded([this] {
+            if (!active_)
+                return;
+            const Watched& watched = watch(*active_);
+            if (watched.origin && watched.origin->matchFirst19)
+                std::function<void()>(watched.origin->matchFirst19)();   // a copy: the call may close this window
+        });
+    });
 
     bar_.addWidget(items_, 1);
     // One line high, whatever it holds, so that the windows above never move.
-    bar_.setFixedHeight(trim_->sizeHint().height() + 2);
+    bar_.setFixedHeight(first19_->sizeHint().height() + 2);
 
     quiet_.setSingleShot(true);
     quiet_.setInterval(quietMs);
@@ -119,6 +192,22 @@ AuditStatus::AuditStatus(QStatusBar& bar, QMdiArea& area)
 }
 
 AuditStatus::~AuditStatus() = default;
+
+QToolButton* AuditStatus::link(const QString& caption, const QString& toolTip, const QString& name)
+{
+    auto* button = new QToolButton(items_);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(toolTip);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);   // Tab keeps to the list windows
+    QPalette colours = button->palette();
+    colours.setColor(QPalette::ButtonText, colours.color(QPalette::Link));
+    button->setPalette(colours);
+    button->setCursor(Qt::PointingHandCursor);
+    button->hide();
+    return button;
+}
 
 AuditStatus::Watched& AuditStatus::watch(TfrmId& window)
 {
@@ -173,7 +262,8 @@ const ListAudit& AuditStatus::auditOf(TfrmId& window)
     return *watched.audit;
 }
 
-void AuditStatus::noteResult(TfrmId& result, TfrmId& a, TfrmId& b, Repeats repeats)
+void AuditStatus::noteResult(TfrmId& result, TfrmId& a, TfrmId& b, Repeats repeats, Matching matching,
+                             std::function<void()> matchFirst19)
 {
     Watched& watchedA = watch(a);
     Watched& watchedB = watch(b);
@@ -186,21 +276,25 @@ void AuditStatus::noteResult(TfrmId& result, TfrmId& a, TfrmId& b, Repeats repea
                                   EditorLines(*a.Memo1).count(),
                                   EditorLines(*b.Memo1).count(),
                                   repeats,
+                                  matching,
+                                  std::move(matchFirst19),
                                   std::nullopt};
 }
 
-QString AuditStatus::warningFor(Origin& origin)
+InputsAdvice AuditStatus::adviceFor(Origin& origin)
 {
-    if (!origin.warning) {
+    if (!origin.advice) {
         const auto unchanged = [this](TfrmId* input, std::uint64_t generation) {
             return input && watch(*input).generation == generation;
         };
         if (unchanged(origin.a, origin.aGeneration) && unchanged(origin.b, origin.bGeneration))
-            origin.warning = inputsWarning(auditOf(*origin.a), auditOf(*origin.b), origin.repeats);
+            origin.advice = inputsAdvice(auditOf(*origin.a), auditOf(*origin.b), origin.repeats, origin.matching);
         else
-            origin.warning = QString();   // too late to tell what they held
+            origin.advice = InputsAdvice();   // too late to tell what they held
+        if (!origin.matchFirst19)
+            origin.advice->offerFirst19 = false;
     }
-    return *origin.warning;
+    return *origin.advice;
 }
 
 void AuditStatus::refresh()
@@ -212,26 +306,33 @@ void AuditStatus::refresh()
     }
     const ListAudit& audit = auditOf(*window);
     std::vector<SummaryItem> items = auditSummary(audit);
-    QString warning;
+    InputsAdvice advice;
     if (std::optional<Origin>& origin = watch(*window).origin) {
         // The origin gives the count, and the warning comes before the result's own
         // figures: at a narrow width it is they that are cut off.
-        items.front() = {originText(origin->aLines, origin->bLines, audit.lines), std::nullopt};
-        warning = warningFor(*origin);
+        items.front().text = originText(origin->aLines, origin->bLines, audit.lines);
+        items.front().toolTip = QStringLiteral("A、B 参加运算时各有多少个，结果有多少个。");
+        advice = adviceFor(*origin);
     }
-    setItems(items, warning, audit.count(AuditCategory::BlankEdged) > 0);
+    setItems(items, advice);
 }
 
 void AuditStatus::showNothing()
 {
-    setItems({}, QString(), false);
+    setItems({}, InputsAdvice());
 }
 
-void AuditStatus::setItems(const std::vector<SummaryItem>& items, const QString& warning, bool trimmable)
+void AuditStatus::setItems(const std::vector<SummaryItem>& items, const InputsAdvice& advice)
 {
+    const auto kept = [&](QWidget* widget) {
+        return widget == warning_ || widget == first19_ ||
+               std::find(fixes_.begin(), fixes_.end(), widget) != fixes_.end();
+    };
     for (QWidget* old : shown_) {
-        if (old == warning_ || old == trim_)
+        if (kept(old)) {
+            old->hide();
             continue;
+        }
         // Not deleted here: this may run while one of them is still handling its click
         // (an error box's loop lets the quiet timer fire).
         old->hide();
@@ -239,8 +340,6 @@ void AuditStatus::setItems(const std::vector<SummaryItem>& items, const QString&
         old->deleteLater();
     }
     shown_.clear();
-    warning_->hide();
-    trim_->hide();
 
     // Texts get the room a tool button's frame gives its caption, so that the gaps
     // around every separator look alike.
@@ -248,15 +347,16 @@ void AuditStatus::setItems(const std::vector<SummaryItem>& items, const QString&
         auto* widget = new QLabel(text, items_);
         widget->setContentsMargins(margin, 0, margin, 0);
         shown_.push_back(widget);
+        return widget;
     };
-    const int margin = trim_->sizeHint().width() - trim_->fontMetrics().horizontalAdvance(trim_->text());
-    const auto separator = [&] { label(QStringLiteral("·"), 0); };
+    const int margin = first19_->sizeHint().width() - first19_->fontMetrics().horizontalAdvance(first19_->text());
+    const auto separator = [&] { AuditStrip::setSeparator(*label(QStringLiteral("·"), 0)); };
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i > 0)
             separator();
         const SummaryItem& item = items[i];
         if (!item.trouble) {
-            label(item.text, margin / 2);
+            label(item.text, margin / 2)->setToolTip(item.toolTip);
         } else {
             auto* button = new QToolButton(items_);
             button->setObjectName(objectNameOf(*item.trouble));
@@ -264,32 +364,35 @@ void AuditStatus::setItems(const std::vector<SummaryItem>& items, const QString&
             button->setAutoRaise(true);
             button->setFocusPolicy(Qt::NoFocus);   // Tab keeps to the list windows
             button->setCursor(Qt::PointingHandCursor);
-            button->setToolTip(QStringLiteral("点击选中下一行"));
+            button->setToolTip(item.toolTip);
             QPalette colours = button->palette();
             colours.setColor(QPalette::ButtonText, kTroubleColour);
             button->setPalette(colours);
             QFont bold = button->font();
             bold.setBold(true);
             button->setFont(bold);
-            const AuditCategory category = *item.trouble;
+            const AuditCategories visits = item.visits;
             connect(button, &QToolButton::clicked, this,
-                    [this, category] { platform::guarded([this, category] { goToNext(category); }); });
+                    [this, visits] { platform::guarded([this, visits] { goToNext(visits); }); });
             shown_.push_back(button);
-            if (category == AuditCategory::BlankEdged && trimmable)
-                shown_.push_back(trim_);
+            if (const std::optional<AuditFix> fix = fixFor(*item.trouble))
+                shown_.push_back(fixes_[static_cast<std::size_t>(*fix)]);
         }
-        if (i == 0 && !warning.isEmpty()) {
+        if (i == 0 && !advice.text.isEmpty()) {
             separator();
-            warning_->setText(warning);
+            AuditStrip::setElidable(*warning_, advice.text);
             warning_->setContentsMargins(margin / 2, 0, margin / 2, 0);
+            warning_->setToolTip(advice.text);
+            if (advice.offerFirst19)
+                shown_.push_back(first19_);   // before the warning: it must not be cut off with it
             shown_.push_back(warning_);
         }
     }
     items_->setItems(shown_);
 
     QString all = joinedSummary(items);
-    if (!warning.isEmpty())
-        all += QStringLiteral("\n") + warning;
+    if (!advice.text.isEmpty())
+        all += QStringLiteral("\n") + advice.text;
     items_->setToolTip(all);
 }
 
@@ -300,10 +403,15 @@ QString AuditStatus::summaryShown() const
 
 QString AuditStatus::warningShown() const
 {
-    return warning_->isHidden() ? QString() : warning_->text();
+    return warning_->isHidden() ? QString() : warning_->toolTip();
 }
 
 void AuditStatus::goToNext(AuditCategory category)
+{
+    goToNext(CategoryBit(category));
+}
+
+void AuditStatus::goToNext(AuditCategories categories)
 {
     TfrmId* window = active_;
     if (!window)
@@ -316,22 +424,25 @@ void AuditStatus::goToNext(AuditCategory category)
         return editor.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
     };
 
-    // On from the line this selected last, as long as it is still selected.
-    std::size_t from = 0;
-    if (lastJump_ && lastJump_->window == window && lastJump_->category == category &&
-        editor.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART) == lineStart(lastJump_->line) &&
-        editor.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND) == lineEnd(lastJump_->line))
-        from = lastJump_->line + 1;
+    // On from the caret: its own line only while the caret stands at that line's start
+    // with nothing selected, so that a line selected here is never found again.
+    const long caret = editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const std::size_t caretLine = static_cast<std::size_t>(
+        editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret)));
+    const bool atLineStart = caret == lineStart(caretLine) &&
+                             editor.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART) ==
+                                 editor.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    const bool justSelected = lastJump_ && lastJump_->window == window && lastJump_->line == caretLine &&
+                              editor.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND) == lineEnd(caretLine);
+    const std::size_t from = atLineStart && !justSelected ? caretLine : caretLine + 1;
     const auto find = [&](std::size_t start) {
-        return withText(*window, [&](std::string_view text) { return FindInCategory(text, category, start); });
+        return withText(*window, [&](std::string_view text) { return FindInCategories(text, categories, start); });
     };
     std::size_t line = find(from);
     if (line == ListAudit::npos && from > 0)
         line = find(0);   // past the last one: round again from the top
-    if (line == ListAudit::npos) {
-        lastJump_.reset();
+    if (line == ListAudit::npos)
         return;
-    }
 
     // A line out of sight comes into view a third of the way down, with the lines
     // around it; the caret at its start, so that a long line shows its beginning.
@@ -345,30 +456,16 @@ void AuditStatus::goToNext(AuditCategory category)
         editor.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
                              static_cast<unsigned long>(std::max(0L, display - shown / 3)));
     editor.setFocus(Qt::OtherFocusReason);
-    lastJump_ = Jump{window, category, line};
+    lastJump_ = Jump{window, line};
 }
 
-void AuditStatus::trimActive()
+void AuditStatus::fixActive(AuditFix fix)
 {
     TfrmId* window = active_;
     if (!window)
         return;
-    platform::WaitCursor busy;
-    EditorLines lines(*window->Memo1);
-    IdList list;
-    lines.fill(list);
-    IdList trimmed;
-    trimmed.reserve(list.count(), list.bufferBytes());
-    bool changed = false;
-    for (std::size_t i = 0; i < list.count(); ++i) {
-        const std::string_view line = list.line(i);
-        const std::string_view kept = TrimBlanks(line);
-        changed = changed || kept.size() != line.size();
-        trimmed.append(kept);
-    }
-    if (!changed)
+    if (!applyFix(*window->Memo1, fix))
         return;
-    lines.replaceLines(trimmed);
     // The user asked for it: the bar shows the outcome at once.
     refresh();
 }

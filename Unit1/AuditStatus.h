@@ -1,12 +1,14 @@
 #pragma once
 // The frame's status bar: what the active list window holds (its audit, summed up
 // in a line), where a result window came from and what about its inputs may have
-// made it match less, a click on a trouble item going to its lines, and one quick
-// fix. The audit runs once a text has been still for a moment, so typing and
+// made it match less (with the same operation matched on 19 characters offered where
+// that helps), a click on a trouble item going to its lines, and the quick fixes. The audit runs once a text has been still for a moment, so typing and
 // pasting never wait for it.
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +18,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "AuditFixes.h"
 #include "AuditSummary.h"
 #include "ListAudit.h"
 
@@ -41,15 +44,20 @@ public:
     AuditStatus(QStatusBar& bar, QMdiArea& area);
     ~AuditStatus() override;
 
-    // A set operation is opening `result` from `a` and `b`, as they are now.
-    void noteResult(TfrmId& result, TfrmId& a, TfrmId& b, Repeats repeats);
+    // A set operation is opening `result` from `a` and `b`, as they are now, matching
+    // as `matching` says. `matchFirst19`, if given, runs the same operation again
+    // matched on 19 characters: offered where the warning says that would help.
+    void noteResult(TfrmId& result, TfrmId& a, TfrmId& b, Repeats repeats, Matching matching = Matching::WholeLines,
+                    std::function<void()> matchFirst19 = {});
 
-    // Selects the next line of `category` in the active window and scrolls to it:
-    // the first one, or the one after the line this selected last time.
+    // Selects the next line of `category` (or of any of `categories`) after the caret
+    // in the active window and scrolls to it; past the last one, the first one.
     void goToNext(AuditCategory category);
-    // Removes the leading and trailing blanks of every line of the active window, in
-    // one step that undo takes back.
-    void trimActive();
+    void goToNext(AuditCategories categories);
+    // Applies a quick fix to every line of the active window, in one step that undo
+    // takes back; trimActive is the blank-edge fix.
+    void fixActive(AuditFix fix);
+    void trimActive() { fixActive(AuditFix::Trim); }
 
     // Shows the active window's audit now, auditing its text first if it has changed,
     // rather than once the text has been still (the quick fix, the benchmark).
@@ -65,7 +73,14 @@ private:
         std::uint64_t aGeneration, bGeneration;
         std::size_t aLines, bLines;
         Repeats repeats;
-        std::optional<QString> warning;   // worked out the first time it is shown
+        Matching matching;
+        std::function<void()> matchFirst19;
+        std::optional<InputsAdvice> advice;   // worked out the first time it is shown
+    };
+    // The line a trouble item selected last: an empty one leaves nothing selected.
+    struct Jump {
+        QPointer<TfrmId> window;
+        std::size_t line;
     };
     struct Watched {
         std::uint64_t generation = 0;   // one more for every change of the text
@@ -73,18 +88,13 @@ private:
         std::uint64_t auditedGeneration = 0;
         std::optional<Origin> origin;
     };
-    struct Jump {
-        QPointer<TfrmId> window;
-        AuditCategory category;
-        std::size_t line;
-    };
-
     void follow(QMdiSubWindow* window);
     Watched& watch(TfrmId& window);
     const ListAudit& auditOf(TfrmId& window);
-    QString warningFor(Origin& origin);
+    InputsAdvice adviceFor(Origin& origin);
     void showNothing();
-    void setItems(const std::vector<SummaryItem>& items, const QString& warning, bool trimmable);
+    void setItems(const std::vector<SummaryItem>& items, const InputsAdvice& advice);
+    QToolButton* link(const QString& caption, const QString& toolTip, const QString& name);
 
     QStatusBar& bar_;
     QMdiArea& area_;
@@ -95,8 +105,9 @@ private:
 
     AuditStrip* items_;
     QLabel* warning_;
-    QToolButton* trim_;
-    std::vector<QWidget*> shown_;   // the items_ widgets, in their order
+    std::array<QToolButton*, 3> fixes_;   // by AuditFix
+    QToolButton* first19_;                // [按前19位比较]
+    std::vector<QWidget*> shown_;         // the items_ widgets, in their order
 };
 
 } // namespace morvane

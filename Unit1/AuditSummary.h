@@ -1,7 +1,11 @@
 #pragma once
 // The status bar's words for an audit: a short Chinese summary of what a list
-// holds, the items that signal trouble marked, and the one-line warning about the
-// two inputs of a set operation. Pure functions, no windows.
+// holds, the items that signal trouble marked, and the warning about the two inputs
+// of a set operation. Pure functions, no windows.
+//
+// Words: a list's lines are counted in 个, as the list window counts them; a count
+// stands one space apart from the words beside it, except that the shapes of a
+// number ("19位", "20位") are written as one word with their digits.
 
 #include <cstddef>
 #include <optional>
@@ -15,14 +19,19 @@ namespace morvane {
 
 struct SummaryItem {
     QString text;
-    // Trouble: shown so it catches the eye; a click goes to the lines of `category`.
+    // Trouble: shown so it catches the eye, a click going to the lines of `visits`;
+    // the category names the item.
     std::optional<AuditCategory> trouble;
+    AuditCategories visits = 0;
+    // One sentence: what the item counts, and why it matters.
+    QString toolTip;
 
     bool operator==(const SummaryItem&) const = default;
 };
 
-// "200000行", "不同196089", "重复3911", ...: the counts that matter for this list. A
-// list of one clean shape (all ICCIDs, all 19 digits, all text) gets no trouble item.
+// "200000个", "去重后 196089", "重复 3911", ...: the counts that matter for this list,
+// trouble as TroubleCategories (AuditJudgement.h) judges it. A list of one clean
+// shape (all ICCIDs, all 19 digits, all text) gets no trouble item.
 std::vector<SummaryItem> auditSummary(const ListAudit& audit);
 
 // The items as one line, " · " between them.
@@ -35,9 +44,28 @@ QString originText(std::size_t aLines, std::size_t bLines, std::size_t resultLin
 // differences) or keeps each line once (union, complement of the intersection).
 enum class Repeats { Counted, Once };
 
-// What about A and B makes a set operation match less than it seems should, in one
-// line: shapes that differ (mostly 19 digits against mostly 20), blank-edged lines,
-// repeated lines where they count. Empty when there is nothing to say.
-QString inputsWarning(const ListAudit& a, const ListAudit& b, Repeats repeats);
+// How a result's lines were matched: whole lines, or on their first 19 characters.
+enum class Matching { WholeLines, First19 };
+
+struct InputsAdvice {
+    // What about A and B makes the operation match less than it seems it should, in
+    // one line, steps in a safe order (blanks off before any cut); empty when there
+    // is nothing to say.
+    QString text;
+    // Matching on the first 19 characters would help: mostly 20 digits against mostly
+    // 19, or check digits that can never match.
+    bool offerFirst19 = false;
+};
+
+// The advice about A and B: blank-edged lines, shapes that differ (mostly 19 digits
+// against mostly 20), 20-digit lines whose check digits can never match, repeated
+// lines where they count. A result matched on 19 characters hears nothing of shapes
+// or check digits: that is what it was for.
+InputsAdvice inputsAdvice(const ListAudit& a, const ListAudit& b, Repeats repeats,
+                          Matching matching = Matching::WholeLines);
+inline QString inputsWarning(const ListAudit& a, const ListAudit& b, Repeats repeats)
+{
+    return inputsAdvice(a, b, repeats).text;
+}
 
 } // namespace morvane

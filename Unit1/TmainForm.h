@@ -3,6 +3,8 @@
 // tool bar runs the five set operations, its menu arranges windows, shows About
 // and exits.
 
+#include <functional>
+
 #include <QMainWindow>
 
 #include "ActionList.h"
@@ -51,8 +53,14 @@ private:
     // Runs `op` on x and y (Subtract: x minus y) and shows the result in a new window.
     void showResult(const QAction& command, morvane::SetOperation op, TfrmId* x, TfrmId* y,
                     morvane::Repeats repeats);
-    // Opens an empty result window captioned like `command`, and tiles.
-    TfrmId& openResult(const QAction& command, morvane::Repeats repeats);
+    // Runs `op` again on A and B, matching lines on their first 19 characters while
+    // each keeps its whole text, into a new result window; `swapped`: x is B.
+    void showFirst19Result(const QAction& command, morvane::SetOperation op, bool swapped, morvane::Repeats repeats);
+    // Opens an empty result window captioned like `command`, and tiles. `matchFirst19`,
+    // if given, is offered where the result's warning says it would help.
+    TfrmId& openResult(const QAction& command, morvane::Repeats repeats,
+                       morvane::Matching matching = morvane::Matching::WholeLines,
+                       std::function<void()> matchFirst19 = {});
 
     // The window manager's frame around this window; none until it is known.
     QMargins decoration() const;

@@ -62,12 +62,13 @@ void fillResult(TfrmId& window, Fill fill)
 
 } // namespace
 
-TfrmId& TmainForm::openResult(const QAction& command, morvane::Repeats repeats)
+TfrmId& TmainForm::openResult(const QAction& command, morvane::Repeats repeats, morvane::Matching matching,
+                              std::function<void()> matchFirst19)
 {
     auto* window = new TfrmId(mdiArea);
     window->setWindowTitle(command.text());
     window->OnClose = &TfrmId::FormClose;
-    auditStatus_->noteResult(*window, input(frmId_a), input(frmId_b), repeats);
+    auditStatus_->noteResult(*window, input(frmId_a), input(frmId_b), repeats, matching, std::move(matchFirst19));
     window->show();
     window->raise();
     mdiArea->setActiveSubWindow(window);
@@ -82,10 +83,14 @@ void TmainForm::showResult(const QAction& command, SetOperation op, TfrmId* x, T
     // this one; no input reaches the editors meanwhile.
     const std::string_view textX = EditorLines(*input(x).Memo1).text();
     const std::string_view textY = EditorLines(*input(y).Memo1).text();
+    const bool swapped = x == frmId_b;
+    const auto matchFirst19 = [this, &command, op, swapped, repeats] {
+        showFirst19Result(command, op, swapped, repeats);
+    };
     std::optional<morvane::OperationResult> result;
     {
         StreamedList listX, listY;
-        ShowStep(x == frmId_a ? "读取A和B" : "读取B和A");
+        ShowStep(swapped ? "读取B和A" : "读取A和B");
         RunOffUiThread([&] { morvane::platform::readTexts(textX, textY, listX, listY); });
         ShowStep("排序");
         RunOffUiThread([&] {
@@ -97,8 +102,9 @@ void TmainForm::showResult(const QAction& command, SetOperation op, TfrmId* x, T
     // The window is filled only once tiled, so the lines are laid out once, at their
     // final width. The result is the text it opens with: there is nothing to undo to.
     ShowStep("写入结果");
-    fillResult(openResult(command, repeats), [&](EditorLines& window) {
-        window.loadWritten(result->bytes(), result->lines(),
+    TfrmId& window = openResult(command, repeats, morvane::Matching::WholeLines, matchFirst19);
+    fillResult(window, [&](EditorLines& editor) {
+        editor.loadWritten(result->bytes(), result->lines(),
                            [&](const morvane::BlockSink& sink) { result->write(sink); });
     });
 }

@@ -1,9 +1,8 @@
 #include "IdentifierSplit.h"
 
-#include <cstring>
-
-#include "IccidConversion.h"
 #include "LineRules.h"
+
+#include <cstring>
 
 namespace morvane {
 
@@ -40,6 +39,26 @@ std::size_t blankBefore(std::string_view s, std::size_t end) noexcept
 }
 
 bool isDigit(char c) noexcept { return IsAsciiDigit(c); }
+
+// Whether the line is a number in scientific notation written with a decimal comma
+// ("8,98601E+19", a spreadsheet's): one damaged number, not two identifiers.
+bool isCommaScientific(std::string_view s) noexcept
+{
+    std::size_t i = 0;
+    while (i < s.size() && blankAt(s, i)) i += blankAt(s, i);
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < s.size() && isDigit(s[i])) ++i;
+        return i > start;
+    };
+    if (!digits() || i == s.size() || s[i++] != ',' || !digits()) return false;
+    if (i == s.size() || (s[i] != 'E' && s[i] != 'e')) return false;
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (!digits()) return false;
+    while (i < s.size() && blankAt(s, i)) i += blankAt(s, i);
+    return i == s.size();
+}
 
 // Calls field(text) for each field between separators, the blanks next to a separator
 // taken off it; returns the number of separators.
@@ -83,6 +102,7 @@ std::size_t forEachField(std::string_view line, Field field)
 
 std::size_t SeparatedIdentifiers(std::string_view line) noexcept
 {
+    if (isCommaScientific(line)) return 0;
     std::size_t identifiers = 0;
     forEachField(line, [&](std::string_view f) { identifiers += !f.empty(); });
     return identifiers;
@@ -135,6 +155,72 @@ std::size_t UngroupLine(std::string_view line, char* out) noexcept
     }
     std::memcpy(out + length, line.data() + last, line.size() - last);
     return length + line.size() - last;
+}
+
+std::optional<std::string> FixedText(std::string_view text, LineRewrite fix)
+{
+    std::string out, scratch;
+    bool changed = false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = at;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+        const std::string_view line = text.substr(at, end - at);
+        if (!changed) {
+            // Nothing to write until the first line the fix touches: most texts have none.
+            if (scratch.size() < line.size() + 1) scratch.resize(line.size() + 1);
+            const std::size_t n = fix(line, scratch.data());
+            if (n != kLineKept) {
+                changed = true;
+                out.reserve(text.size() + 1);
+                // The lines before it as they were, their breaks made LF.
+                for (std::size_t k = 0; k < at; ++k) {
+                    if (text[k] != '\r') out += text[k];
+                    else if (text[k + 1] != '\n') out += '\n';
+                }
+                out.append(scratch.data(), n);
+                scratch = std::string();
+            }
+        } else {
+            const std::size_t before = out.size();
+            out.resize(before + line.size());
+            const std::size_t n = fix(line, out.data() + before);
+            if (n == kLineKept) std::memcpy(out.data() + before, line.data(), line.size());
+            out.resize(before + (n == kLineKept ? line.size() : n));
+        }
+        at = end;
+        if (at < text.size()) {
+            at += text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+            if (changed) out += '\n';
+        }
+    }
+    if (!changed) return std::nullopt;
+    return out;
+}
+
+IdList FixedLines(const IdList& list, LineRewrite fix)
+{
+    IdList out;
+    out.reserve(list.count(), list.bufferBytes());
+    std::string buffer;
+    for (std::size_t i = 0; i < list.count(); ++i) {
+        const std::string_view line = list.line(i);
+        buffer.resize(line.size() + 1);
+        const std::size_t n = fix(line, buffer.data());
+        if (n == kLineKept) {
+            out.append(line);
+            continue;
+        }
+        // Each piece between LFs is a line, empty ones too (a fix never leaves one).
+        std::string_view rest(buffer.data(), n);
+        for (;;) {
+            const std::size_t lf = rest.find('\n');
+            out.append(rest.substr(0, lf));
+            if (lf == std::string_view::npos) break;
+            rest.remove_prefix(lf + 1);
+        }
+    }
+    return out;
 }
 
 } // namespace morvane

@@ -8,7 +8,12 @@
 // U+00A0, U+3000) belong to it. A plain blank is never a separator.
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "IccidConversion.h"
+#include "IdList.h"
 
 namespace morvane {
 
@@ -33,5 +38,14 @@ bool IsDigitGroups(std::string_view line) noexcept;
 // UngroupLine: a number in groups loses the blanks between its groups; its edges stay.
 std::size_t SplitLine(std::string_view line, char* out) noexcept;
 std::size_t UngroupLine(std::string_view line, char* out) noexcept;
+
+// A fix over a whole text split as IdList::appendText splits it: every line as `fix`
+// leaves it (kept lines as they are), each followed by LF, the last one only if the
+// text ended in a line break. Nullopt when the fix touches no line. The fix must
+// never lengthen a line (SplitLine and UngroupLine never do).
+std::optional<std::string> FixedText(std::string_view text, LineRewrite fix);
+
+// The same over a list: the lines the fix leaves, LFs in its output starting new ones.
+IdList FixedLines(const IdList& list, LineRewrite fix);
 
 } // namespace morvane

@@ -1,14 +1,18 @@
 #include "ListAudit.h"
 
 #include "Bytes8.h"
+#include "IdentifierSplit.h"
 #include "LineSet.h"
 #include "Luhn.h"
 #include "Orders.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <unordered_set>
+#include <vector>
 
 namespace morvane {
 
@@ -16,7 +20,7 @@ namespace {
 
 using internal::DistinctWalk;
 
-constexpr unsigned bitOf(AuditCategory c) noexcept { return 1u << static_cast<unsigned>(c); }
+constexpr unsigned bitOf(AuditCategory c) noexcept { return CategoryBit(c); }
 
 // Length of the blank that starts, or ends, `s`; 0 if there is none.
 std::size_t blankAtStart(std::string_view s) noexcept
@@ -150,12 +154,26 @@ struct TextLines {
     }
 };
 
+constexpr unsigned kLongShapes =
+    bitOf(AuditCategory::Iccid20) | bitOf(AuditCategory::Iccid20BadCheck) | bitOf(AuditCategory::Digits19);
+
+// Whether the line is a number of 16 to 20 digits once its blank edges are gone.
+bool isLongNumber(std::string_view line, unsigned categories) noexcept
+{
+    if (categories & kLongShapes) return true;
+    if (categories & bitOf(AuditCategory::OtherDigits)) return line.size() >= 16 && line.size() <= 18;
+    if (!(categories & bitOf(AuditCategory::BlankEdged))) return false;
+    const std::string_view core = TrimBlanks(line);
+    return core.size() >= 16 && core.size() <= 20 && IsDigitLine(core);
+}
+
 template <class Lines>
 ListAudit audit(const Lines& lines)
 {
     lines.checkLimits();
     ListAudit a;
     std::size_t digitLengths[64] = {};
+    std::unordered_set<std::string_view> zeroTails;
     auto onLine = [&](std::size_t index, bool isNew) {
         if (isNew) {
             ++a.distinct;
@@ -179,6 +197,15 @@ ListAudit audit(const Lines& lines)
             if (line.size() < 64) ++digitLengths[line.size()];
             else ++a.otherDigitLengths[line.size()];
         }
+        if (categories & ~(kLongShapes | bitOf(AuditCategory::Empty))) {   // the rare kinds
+            if (isLongNumber(line, categories)) ++a.longNumbers;
+            if (categories & bitOf(AuditCategory::SeveralIdentifiers)) a.separatedIdentifiers += SeparatedIdentifiers(line);
+            if ((categories & bitOf(AuditCategory::ZeroTail)) && zeroTails.size() < ListAudit::kZeroTailsCompared &&
+                !zeroTails.insert(TrimBlanks(line)).second)
+                ++a.zeroTailRepeats;
+        } else if (categories & kLongShapes) {
+            ++a.longNumbers;
+        }
         walk.add(line, ref, index, onLine);
         ++index;
         return true;
@@ -190,21 +217,27 @@ ListAudit audit(const Lines& lines)
     return a;
 }
 
+// The first line at or after `from` in any of `cs`, Repeated aside.
+template <class Lines>
+std::size_t findShaped(const Lines& lines, AuditCategories cs, std::size_t from)
+{
+    std::size_t found = ListAudit::npos, index = 0;
+    lines.each([&](std::string_view line, std::uint32_t) {
+        if (index >= from && (LineCategories(line) & cs)) {
+            found = index;
+            return false;
+        }
+        ++index;
+        return true;
+    });
+    return found;
+}
+
 template <class Lines>
 std::size_t find(const Lines& lines, AuditCategory c, std::size_t from)
 {
+    if (c != AuditCategory::Repeated) return findShaped(lines, bitOf(c), from);
     std::size_t found = ListAudit::npos, index = 0;
-    if (c != AuditCategory::Repeated) {
-        lines.each([&](std::string_view line, std::uint32_t) {
-            if (index >= from && (LineCategories(line) & bitOf(c))) {
-                found = index;
-                return false;
-            }
-            ++index;
-            return true;
-        });
-        return found;
-    }
     lines.checkLimits();
     auto onLine = [&](std::size_t i, bool isNew) {
         if (i >= from && !isNew) {
@@ -231,6 +264,8 @@ unsigned LineCategories(std::string_view line) noexcept
     }
     unsigned cats = bitOf(AuditCategory::NotDigits);
     if (blankAtStart(line) || blankAtEnd(line)) cats |= bitOf(AuditCategory::BlankEdged);
+    if (HoldsSeveralIdentifiers(line)) cats |= bitOf(AuditCategory::SeveralIdentifiers);
+    else if (IsDigitGroups(line)) cats |= bitOf(AuditCategory::DigitGroups);
     const std::string_view core = TrimBlanks(line);
     if (isScientific(core)) cats |= bitOf(AuditCategory::Scientific);
     if (hasZeroTail(core) && IsDigitLine(core)) cats |= bitOf(AuditCategory::ZeroTail);
@@ -256,6 +291,51 @@ std::size_t FindInCategory(const IdList& list, AuditCategory c, std::size_t from
 std::size_t FindInCategory(std::string_view text, AuditCategory c, std::size_t from)
 {
     return find(TextLines{text}, c, from);
+}
+
+std::size_t FindInCategories(std::string_view text, AuditCategories cs, std::size_t from)
+{
+    std::size_t found = ListAudit::npos;
+    if (cs & bitOf(AuditCategory::Repeated)) found = find(TextLines{text}, AuditCategory::Repeated, from);
+    if (const AuditCategories shaped = cs & ~bitOf(AuditCategory::Repeated))
+        found = std::min(found, findShaped(TextLines{text}, shaped, from));
+    return found;
+}
+
+void ForEachInCategory(std::string_view text, AuditCategory c,
+                       const std::function<void(std::size_t, std::string_view)>& visit)
+{
+    const TextLines lines{text};
+    std::size_t index = 0;
+    if (c != AuditCategory::Repeated) {
+        lines.each([&](std::string_view line, std::uint32_t) {
+            if (LineCategories(line) & bitOf(c)) visit(index, line);
+            ++index;
+            return true;
+        });
+        return;
+    }
+    // Which lines repeat an earlier one is known only once the walk has seen them.
+    lines.checkLimits();
+    std::vector<std::size_t> repeats;
+    auto onLine = [&](std::size_t i, bool isNew) {
+        if (!isNew) repeats.push_back(i);
+        return true;
+    };
+    DistinctWalk walk(lines.sizeHint(), lines.resolver());
+    lines.each([&](std::string_view line, std::uint32_t ref) { return walk.add(line, ref, index++, onLine); });
+    walk.finish(onLine);
+    std::size_t next = 0;
+    index = 0;
+    lines.each([&](std::string_view line, std::uint32_t) {
+        if (next == repeats.size()) return false;
+        if (repeats[next] == index) {
+            visit(index, line);
+            ++next;
+        }
+        ++index;
+        return true;
+    });
 }
 
 } // namespace morvane

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string_view>
 
@@ -15,7 +16,9 @@ namespace morvane {
 
 // The categories a line is counted in. A line that is not empty is in exactly one of
 // the shape categories (Iccid20 .. NotDigits) and in any number of the others.
-// Scientific and ZeroTail look at the line without its blank edges.
+// Scientific and ZeroTail look at the line without its blank edges; SeveralIdentifiers
+// and DigitGroups are lines of text (NotDigits) that hold more than one identifier or
+// one identifier in pieces (IdentifierSplit.h).
 enum class AuditCategory {
     Empty,            // the empty line
     Repeated,         // byte for byte the same as an earlier line
@@ -27,8 +30,14 @@ enum class AuditCategory {
     NotDigits,        // anything else that is not empty
     Scientific,       // a number in scientific notation: "8.98601E+19", "8,98601E+19"
     ZeroTail,         // 16-20 digits, every digit after the 15th a 0 (a spreadsheet's rounding)
+    SeveralIdentifiers,  // identifiers between separators: "8986…, 8986…" pasted as one line
+    DigitGroups,      // one number in groups of digits: "8986 0012 3456 7890 1234"
 };
-inline constexpr std::size_t kAuditCategories = 10;
+inline constexpr std::size_t kAuditCategories = 12;
+
+// A set of categories, one bit each.
+using AuditCategories = unsigned;
+constexpr AuditCategories CategoryBit(AuditCategory c) noexcept { return 1u << static_cast<unsigned>(c); }
 
 struct ListAudit {
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -44,6 +53,16 @@ struct ListAudit {
 
     // Lines of OtherDigits by their length in digits.
     std::map<std::size_t, std::size_t> otherDigitLengths;
+
+    // The identifiers the SeveralIdentifiers lines hold between them.
+    std::size_t separatedIdentifiers = 0;
+    // Lines of 16 to 20 digits (blank edges aside): the numbers a spreadsheet may round.
+    std::size_t longNumbers = 0;
+    // ZeroTail lines equal (blank edges aside) to an earlier one: rounding merges
+    // different numbers into one. Counted among the first kZeroTailsCompared ZeroTail
+    // lines only; past that many, chance explains none of them anyway.
+    std::size_t zeroTailRepeats = 0;
+    static constexpr std::size_t kZeroTailsCompared = 100'000;
 
     std::size_t count(AuditCategory c) const noexcept { return counts[static_cast<std::size_t>(c)]; }
     std::size_t firstOf(AuditCategory c) const noexcept { return first[static_cast<std::size_t>(c)]; }
@@ -67,6 +86,12 @@ unsigned LineCategories(std::string_view line) noexcept;
 // For Repeated: the first line at or after `from` equal to some earlier line.
 std::size_t FindInCategory(const IdList& list, AuditCategory c, std::size_t from);
 std::size_t FindInCategory(std::string_view text, AuditCategory c, std::size_t from);
+// As FindInCategory, for a line in any of the categories of `cs`.
+std::size_t FindInCategories(std::string_view text, AuditCategories cs, std::size_t from);
+
+// Every line of the text in category `c`, in order: visit(index, line).
+void ForEachInCategory(std::string_view text, AuditCategory c,
+                       const std::function<void(std::size_t, std::string_view)>& visit);
 
 // The line without its leading and trailing blanks (space, tab, U+00A0, U+3000).
 std::string_view TrimBlanks(std::string_view line) noexcept;

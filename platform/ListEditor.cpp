@@ -26,6 +26,9 @@
 
 #include "EditorQueries.h"
 #include "ErrorDisplay.h"
+#include "ListFiles.h"
+#include "LongLines.h"
+#include "LongWork.h"
 
 namespace morvane::platform {
 
@@ -380,13 +383,31 @@ void ListEditor::paste()
             return;
         }
         const QByteArray utf8 = source->text().toUtf8();
-        std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-        std::string normalised;
-        if (normaliseBreaks(text, normalised))
-            text = normalised;
-        insertOverSelection(text);
+        pasteText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), TextOrigin::Pasted);
     });
     announceChange();
+}
+
+void ListEditor::pasteText(std::string_view text, TextOrigin origin)
+{
+    std::string normalised;
+    if (normaliseBreaks(text, normalised))
+        text = normalised;
+    std::string split;
+    if (const std::size_t longLines = CountLongLines(text)) {
+        switch (askAboutLongLines(longLines, origin)) {
+        case LongLineAnswer::Cancel:
+            return;
+        case LongLineAnswer::Split:
+            RunOffUiThread([&] { split = SplitLongLines(text); });
+            text = split;
+            std::string().swap(normalised);
+            break;
+        case LongLineAnswer::AsItIs:
+            break;
+        }
+    }
+    insertOverSelection(text);
 }
 
 void ListEditor::keyPressEvent(QKeyEvent* event)
@@ -488,20 +509,20 @@ void ListEditor::dragMoveEvent(QDragMoveEvent* event)
 void ListEditor::dropEvent(QDropEvent* event)
 {
     guarded([&] {
-        // Dropped text goes in as a paste does, at the drop point.
+        // Dropped text goes in as a paste does, at the drop point; dropped files, their text.
         if (!acceptsDrop(*event))
             return;
         const QPoint at = event->position().toPoint();
         const long position = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()),
                                             static_cast<long>(at.y()));
+        if (const QStringList files = droppedFiles(event->mimeData()); !files.isEmpty()) {
+            dropFiles(files, position);
+            return;
+        }
         bool rectangular = false;
         const QByteArray utf8 = fromMimeData(event->mimeData(), rectangular);
-        std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-        std::string normalised;
-        if (normaliseBreaks(text, normalised))
-            text = normalised;
         SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
-        insertOverSelection(text);
+        pasteText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), TextOrigin::Pasted);
     });
     guarded([&] {
         QDragLeaveEvent leave;   // takes the drop caret away

@@ -8,13 +8,18 @@
 #include <string_view>
 
 #include <QSignalBlocker>
+#include <QStringList>
 #include <Qsci/qsciscintilla.h>
 
+#include "LongLineQuestion.h"
+
+class QContextMenuEvent;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QInputMethodEvent;
 class QKeyEvent;
+class QMenu;
 class QMouseEvent;
 class QWheelEvent;
 
@@ -114,6 +119,25 @@ public:
     void clear() override;
     void removeSelectedText() override;
 
+    // Puts `text` (UTF-8) in place of the selection as a paste does: its breaks made LF,
+    // and a line over kLongLineBytes (LongLines.h) asked about before anything changes
+    // (askAboutLongLines); then one change, one undo step. Cancelled: nothing changes.
+    // Throws as the edits above would.
+    void pasteText(std::string_view text, TextOrigin origin);
+
+    // Files, read into the list and written from it (ListEditorFiles.cpp). Qt calls
+    // openFile and saveToFile (the context menu): a failure shows the error box and
+    // leaves the list and every file as they were.
+    // 打开文件: asks for a file; its text goes in place of the selection, as a paste.
+    void openFile();
+    // 保存到文件: asks for a file name; the whole list goes into it, each line followed
+    // by a break.
+    void saveToFile();
+    // The text of the files at `paths` in place of the selection, as a paste. Throws.
+    void insertFiles(const QStringList& paths);
+    // The context menu: the edit control's entries, then 打开文件 and 保存到文件.
+    QMenu* createContextMenu();
+
 signals:
     // Any mouse button was released over the editor.
     void mouseReleased();
@@ -129,6 +153,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Text, as ever, and local files (a file manager's drag).
+    bool canInsertFromMimeData(const QMimeData* source) const override;
 
 private:
     // Edits announce themselves through here, and only here: it counts the lines,
@@ -146,6 +173,9 @@ private:
     // Inserts `text` (UTF-8, LF breaks) in place of the selection, as one change.
     void insertOverSelection(std::string_view text);
     bool acceptsDrop(QDropEvent& event);
+    // Dropped files are read once the drop has ended, so that their source is let go
+    // before a read that may take a while, or a question.
+    void dropFiles(const QStringList& paths, long position);
 
     bool wrapping_ = false;
     int fontPixelSize_ = 0;

@@ -7,7 +7,9 @@
 // N lines in A and in B (default 1,000,000): random ICCIDs ("89", 17 random digits
 // and the Luhn check digit), all distinct, half of them in both lists. With K > 1
 // each run is a fresh process and the figures printed are the medians. With
-// --long-line, A's list joined by commas into one line is pasted and typed into too.
+// --long-line, A's list joined by commas into one line is pasted as it is and typed
+// into too. A's list also goes out to a file and back (保存到文件, 打开文件), and in as
+// one comma-separated line that is split into lines.
 // Each command is followed by morvane-sets doing the same work on the same lists
 // (written to temporary files), timed as a child process: PATH, or by default the
 // build tree's tools/morvane-sets beside this program's folder.
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -50,6 +53,7 @@
 
 #include "AuditStatus.h"
 #include "EditorLines.h"
+#include "FileDialogs.h"
 #include "Fonts.h"
 #include "IdList.h"
 #include "ListAudit.h"
@@ -223,7 +227,7 @@ public:
     }
     ~Sets()
     {
-        for (const char* name : {"a.txt", "b.txt", "out.txt", "cut.txt"})
+        for (const char* name : {"a.txt", "b.txt", "out.txt", "cut.txt", "saved.txt"})
             unlink(path(name).c_str());
         rmdir(folder_.c_str());
     }
@@ -320,6 +324,14 @@ public:
         struct Unhook {
             ~Unhook() { morvane::platform::setMessageBoxHook({}); }
         } unhook;
+        // The long-line question: answered as the step wants, and counted.
+        morvane::platform::setQuestionBoxHook([&](const morvane::platform::QuestionRequest& question) {
+            ++questions_;
+            return answer_ < 0 ? question.escapeAnswer : answer_;
+        });
+        struct UnhookQuestions {
+            ~UnhookQuestions() { morvane::platform::setQuestionBoxHook({}); }
+        } unhookQuestions;
         const auto noBox = [&](const char* step) {
             check(boxes.empty(), std::string(step) + ": the program showed \"" +
                                      (boxes.empty() ? std::string() : boxes.front().toStdString()) + '"');
@@ -388,7 +400,7 @@ public:
             const double wall = watch.wall(), cpu = watch.cpu();
             figures_.push_back({"status", wall, "s"});
             std::fprintf(stderr, "%-11s %7.3f s wall %7.3f s cpu\n", "status", wall, cpu);
-            check(form.auditStatus().summaryShown().startsWith(QStringLiteral("%1行 · ").arg(n_)),
+            check(form.auditStatus().summaryShown().startsWith(QStringLiteral("%1个 · ").arg(n_)),
                   "status: A's summary is not shown");
         }
 
@@ -439,8 +451,12 @@ public:
               "copy: the clipboard does not hold A's text");
         QGuiApplication::clipboard()->clear();
 
+        if (sets_)
+            throughFiles(a, sorted, noBox);
+        splitOneLongLine(a, sorted, noBox);
+
         if (longLine_)
-            typeIntoOneLongLine(a, sorted, noBox);
+            typeIntoOneLongLine(form, a, sorted, noBox);
 
         resident("at the end");
         std::fprintf(stderr, "resident %-28s %7.0f MB\n", "at most in a timed step", highest_);
@@ -452,16 +468,91 @@ public:
         }
     }
 
+    // A's list saved to a file and read back into A, byte for byte, beside what the
+    // same work costs elsewhere: morvane-sets writing the same list (去重 of the saved,
+    // already deduplicated list) and a paste of the same text.
+    template <class NoBox>
+    void throughFiles(TfrmId& a, const std::string& sorted, const NoBox& noBox)
+    {
+        const std::string saved = sets_->path("saved.txt");
+        morvane::platform::setFileDialogHook(
+            [&](const morvane::platform::FileDialogRequest&) { return QString::fromStdString(saved); });
+        struct Unhook {
+            ~Unhook() { morvane::platform::setFileDialogHook({}); }
+        } unhook;
+
+        time("save-file", [&] { a.Memo1->saveToFile(); });
+        noBox("save-file");
+        check(readWhole(saved) == sorted, "save-file: the file does not hold A's list byte for byte");
+        compare("save-file", {"dedupe", "saved.txt"}, sorted.size());
+
+        click(a.Button4);
+        time("read-file", [&] { a.Memo1->openFile(); });
+        noBox("read-file");
+        checkLines(a, "read-file", n_, lists_.aMin, lists_.aMax);
+        check(textOf(a) == sorted, "read-file: A does not hold the saved file byte for byte");
+
+        click(a.Button4);
+        copyToClipboard(sorted);
+        time("paste-same-text", [&] { paste(a); });
+        noBox("paste-same-text");
+        QGuiApplication::clipboard()->clear();
+        check(textOf(a) == sorted, "paste-same-text: A does not hold the text");
+        ratio("read-file", "paste-same-text");
+    }
+
+    // A's list as one comma-separated line, pasted and split into lines at the question.
+    template <class NoBox>
+    void splitOneLongLine(TfrmId& a, const std::string& sorted, const NoBox& noBox)
+    {
+        click(a.Button4);
+        copyToClipboard(commaSeparated(sorted));
+        answer_ = 0;
+        questions_ = 0;
+        time("paste-split", [&] { paste(a); });
+        answer_ = -1;
+        noBox("paste-split");
+        QGuiApplication::clipboard()->clear();
+        check(questions_ == 1, "paste-split: the long-line question was not asked once");
+        // The line had no final break: the split list has none either.
+        check(textOf(a) + "\n" == sorted, "paste-split: A does not hold the list one a line");
+        ratio("paste-split", "paste-same-text");
+    }
+
+    // The ratio of two figures already taken, printed and kept.
+    void ratio(const std::string& name, const std::string& base)
+    {
+        double value = 0, baseValue = 0;
+        for (const Figure& f : figures_) {
+            if (f.name == name)
+                value = f.value;
+            if (f.name == base)
+                baseValue = f.value;
+        }
+        if (value <= 0 || baseValue <= 0)
+            return;
+        std::fprintf(stderr, "%-11s %.2fx of %s\n", name.c_str(), value / baseValue, base.c_str());
+        figures_.push_back({"ratio-" + name, value / baseValue, "x"});
+    }
+
+    static std::string readWhole(const std::string& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
     // One line as long as A's list (a comma-separated list pasted as it is): pasted over
     // a cleared A, then typed into at its end and at its start.
     template <class NoBox>
-    void typeIntoOneLongLine(TfrmId& a, const std::string& sorted, const NoBox& noBox)
+    void typeIntoOneLongLine(TmainForm& form, TfrmId& a, const std::string& sorted, const NoBox& noBox)
     {
         click(a.Button4);
         noBox("clear");
         const std::string longLine = commaSeparated(sorted);
         copyToClipboard(longLine);
+        answer_ = 1;   // taken as it is
         time("paste-long-line", [&] { paste(a); });
+        answer_ = -1;
         noBox("paste-long-line");
         QGuiApplication::clipboard()->clear();
         check(a.labNum->text() == countText(1), "paste-long-line: A does not count one line");
@@ -473,6 +564,12 @@ public:
         });
         check(textOf(a) == "5" + longLine + "5", "typing into the long line: A holds other text");
         noBox("typing into the long line");
+        // The status bar's [拆分], from the click to every identifier on its own line:
+        // against "paste" of the same list one a line.
+        form.auditStatus().refresh();   // the bar offers [拆分] once it has audited the line
+        time("split-long-line", [&] { form.auditStatus().fixActive(morvane::AuditFix::Split); });
+        noBox("split-long-line");
+        check(a.labNum->text() == countText(n_), "split-long-line: A does not count a line an ICCID");
     }
 
 private:
@@ -598,6 +695,8 @@ private:
     std::unique_ptr<Sets> sets_;
     std::vector<Comparison> comparisons_;
     double highest_ = 0;   // the highest peak of a timed step
+    int answer_ = -1;      // the answer to the long-line question; -1: cancel
+    int questions_ = 0;
     std::vector<Figure> figures_;
 };
 

@@ -6,6 +6,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "IccidConversion.h"
 #include "IdList.h"
@@ -68,7 +70,13 @@ INSTANTIATE_TEST_SUITE_P(Lines, LineCategoryTest, ::testing::Values(
     CategoryCase{"LeadingIdeographic", kIdeo + kIccid, Bits({C::NotDigits, C::BlankEdged})},
     CategoryCase{"TrailingIdeographic", kIccid + kIdeo, Bits({C::NotDigits, C::BlankEdged})},
     CategoryCase{"OnlyBlanks", " \t" + kIdeo, Bits({C::NotDigits, C::BlankEdged})},
-    CategoryCase{"InnerSpaceOnly", "8986 0112", Bits({C::NotDigits})},
+    CategoryCase{"InnerSpaceOnly", "x 0112", Bits({C::NotDigits})},
+    CategoryCase{"DigitGroups", "8986 0012 3456 7890 1234", Bits({C::NotDigits, C::DigitGroups})},
+    CategoryCase{"DigitGroupsBlankEdged", " 8986 0012 ", Bits({C::NotDigits, C::BlankEdged, C::DigitGroups})},
+    CategoryCase{"SeveralIdentifiers", kIccid + ", " + kIccid, Bits({C::NotDigits, C::SeveralIdentifiers})},
+    CategoryCase{"SeveralGroupedIdentifiers", "8986 0012;8986 0013", Bits({C::NotDigits, C::SeveralIdentifiers})},
+    CategoryCase{"TabSeparatedColumns", "ICCID\tIMSI", Bits({C::NotDigits, C::SeveralIdentifiers})},
+    CategoryCase{"OneIdentifierAndASeparator", kIccid + ",", Bits({C::NotDigits})},
     CategoryCase{"LoneA0IsNoBlank", "1\xA0", Bits({C::NotDigits})},
     CategoryCase{"CutIdeographicIsNoBlank", "1\x80\x80", Bits({C::NotDigits})},
     CategoryCase{"SciPoint", "8.98601E+19", Bits({C::NotDigits, C::Scientific})},
@@ -127,6 +135,21 @@ TEST(AuditTest, CountsAndFirstLines)
         EXPECT_EQ(a.firstOf(e.category), e.first) << static_cast<int>(e.category);
     }
     EXPECT_EQ(a.otherDigitLengths, (std::map<std::size_t, std::size_t>{{2, 1}, {3, 2}}));
+}
+
+// What the judgement of a list needs besides the counts: how many identifiers the
+// separated lines hold, how many numbers a spreadsheet could round, and whether its
+// zero-tailed ones repeat (blank edges aside).
+TEST(AuditTest, IdentifiersLongNumbersAndRepeatedZeroTails)
+{
+    const ListAudit a = AuditText("1,2,3\n4;5\n89860112345678900000\n8986011234567890000 \n8986011234567890000\n" +
+                                  kIccid + "\n" + "8986011234567891\n" + kIccid.substr(0, 15) + "\n");
+    EXPECT_EQ(a.count(C::SeveralIdentifiers), 2u);
+    EXPECT_EQ(a.separatedIdentifiers, 5u);
+    EXPECT_EQ(a.longNumbers, 5u);   // 20, 19 blank-edged, 19, 20, 16; not 15
+    EXPECT_EQ(a.count(C::ZeroTail), 3u);
+    EXPECT_EQ(a.zeroTailRepeats, 1u);
+    EXPECT_EQ(a.repeated(), 0u);   // the repeat is one only once the blank is gone
 }
 
 TEST(AuditTest, EmptyList)
@@ -189,6 +212,29 @@ TEST(AuditTest, FindInCategoryWalksForward)
         EXPECT_EQ(FindInCategory(std::string_view(text), s.category, s.from), s.found)
             << static_cast<int>(s.category) << " from " << s.from << " (text)";
     }
+}
+
+// A trouble item visits every line it counts: several categories at once, and every
+// line of one in order (repeats too, found only once the lines before are seen).
+TEST(AuditTest, FindInCategoriesAndEveryLineOfOne)
+{
+    const std::string text = kIccid + "\n" + kBadIccid + "\nx\n" + kIccid + "\n" + kBadIccid + "\n";
+    const AuditCategories twenty = CategoryBit(C::Iccid20) | CategoryBit(C::Iccid20BadCheck);
+    EXPECT_EQ(FindInCategories(text, twenty, 0), 0u);
+    EXPECT_EQ(FindInCategories(text, twenty, 2), 3u);
+    EXPECT_EQ(FindInCategories(text, twenty, 5), ListAudit::npos);
+    EXPECT_EQ(FindInCategories(text, CategoryBit(C::Repeated) | CategoryBit(C::NotDigits), 0), 2u);
+    EXPECT_EQ(FindInCategories(text, CategoryBit(C::Repeated), 0), 3u);
+
+    const auto every = [&](C c) {
+        std::vector<std::pair<std::size_t, std::string>> lines;
+        ForEachInCategory(text, c, [&](std::size_t i, std::string_view line) { lines.emplace_back(i, line); });
+        return lines;
+    };
+    using Found = std::vector<std::pair<std::size_t, std::string>>;
+    EXPECT_EQ(every(C::Repeated), (Found{{3, kIccid}, {4, kBadIccid}}));
+    EXPECT_EQ(every(C::Iccid20BadCheck), (Found{{1, kBadIccid}, {4, kBadIccid}}));
+    EXPECT_EQ(every(C::Empty), Found{});
 }
 
 TEST(AuditTest, TrimBlanksRemovesEveryKindAtBothEnds)

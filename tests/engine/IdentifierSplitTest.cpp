@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "IccidConversion.h"
 #include "IdentifierSplit.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -47,6 +49,10 @@ TEST(IdentifierSplit, SeparatedLinesTable)
         // a plain blank never separates
         {"8986 0012 3456", 0, "<kept>"},
         {"ICCID,IMSI", 2, "ICCID\nIMSI"},
+        // a spreadsheet's number with a decimal comma is one number, damaged (two on a
+        // line cannot be told from four identifiers)
+        {"8,98601E+19", 0, "<kept>"},
+        {"8,98601E+19, 8,98602E+19", 4, "8\n98601E+19\n8\n98602E+19"},
         // a byte that only starts a fullwidth comma
         {"1\xEF\xBC", 0, "<kept>"},
     };
@@ -79,6 +85,36 @@ TEST(IdentifierSplit, DigitGroupsTable)
         SCOPED_TRACE(line);
         EXPECT_EQ(morvane::IsDigitGroups(line), std::string(ungrouped) != "<kept>");
         EXPECT_EQ(fixed(morvane::UngroupLine, line), ungrouped);
+    }
+}
+
+// A fix over a whole text: every break the text had becomes LF, a final break stays
+// or stays away, and a text the fix does not touch is left alone.
+TEST(IdentifierSplit, FixedTextTable)
+{
+    struct Case {
+        std::string text;
+        morvane::LineRewrite fix;
+        std::optional<std::string> fixed;
+    };
+    const Case cases[] = {
+        {"1, 2, 3", morvane::SplitLine, "1\n2\n3"},
+        {"1, 2, 3\n", morvane::SplitLine, "1\n2\n3\n"},
+        {"x\r\ny\r1;2\r\nz\r\n", morvane::SplitLine, "x\ny\n1\n2\nz\n"},
+        {"a\n\n1|2\n\n", morvane::SplitLine, "a\n\n1\n2\n\n"},
+        {"8986 0012\r\n1, 2", morvane::UngroupLine, "89860012\n1, 2"},
+        {"1\r\n2\n", morvane::SplitLine, std::nullopt},
+        {"", morvane::SplitLine, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(morvane::FixedText(c.text, c.fix), c.fixed);
+        // The list form agrees with the text form read back as a list.
+        morvane::IdList list;
+        list.appendText(c.text);
+        morvane::IdList expected;
+        expected.appendText(c.fixed.value_or(c.text));
+        EXPECT_EQ(morvane::test::LinesOf(morvane::FixedLines(list, c.fix)), morvane::test::LinesOf(expected));
     }
 }
 

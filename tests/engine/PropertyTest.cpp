@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Orders.h"
+#include "PrefixMatch.h"
 #include "SetOperations.h"
 #include "TestSupport.h"
 
@@ -189,6 +190,69 @@ TEST(Property, OperationsMatchTheMultisetModel)
         ExpectAscending(LinesOf(deduped));
         deduped.RemoveRepeats();
         ASSERT_EQ(LinesOf(deduped), Expand(OnceEach(ma)));
+    }
+}
+
+// The prefix match against a model that keys by prefix: per key, the lines of each
+// side in the usual order; the first min / x - y of x's, or the first of x's (else
+// y's) once; all in the usual order. Keys of 1 to 21 characters, so that keys are
+// whole lines, cut lines, and cut within a character.
+TEST(Property, PrefixMatchMatchesAModelThatKeysByPrefix)
+{
+    Generator gen(20261217);
+    const auto prefix = [](const std::string& line, std::size_t n) {
+        std::size_t at = 0;
+        for (std::size_t chars = 0; at < line.size() && chars < n; ++chars)
+            do ++at;
+            while (at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80);
+        return line.substr(0, at);
+    };
+    for (int round = 0; round < 2000; ++round) {
+        SCOPED_TRACE(round);
+        Lines pool = round % 3 == 0 ? gen.pool() : round % 3 == 1 ? gen.shapedPool() : gen.digitPool(false);
+        // Both shapes of one number: with and without its last character.
+        if (round % 2) for (std::size_t k = 0, n = pool.size(); k < n; ++k) pool.push_back(pool[k].substr(0, pool[k].size() / 2 + 1));
+        const std::size_t n = 1 + gen.next(21);
+        Lines a = gen.draw(pool, gen.next(30)), b = gen.draw(pool, gen.next(30));
+        SCOPED_TRACE("n = " + std::to_string(n) + "\nA = " + testing::PrintToString(a) + "\nB = " + testing::PrintToString(b));
+
+        std::map<std::string, std::pair<Lines, Lines>> byKey;
+        for (const std::string& l : a) byKey[prefix(l, n)].first.push_back(l);
+        for (const std::string& l : b) byKey[prefix(l, n)].second.push_back(l);
+        Lines inter, uni, aMinusB, bMinusA, comp;
+        for (auto& [key, sides] : byKey) {
+            Lines xs = InTotalOrder(sides.first), ys = InTotalOrder(sides.second);
+            for (std::size_t k = 0; k < std::min(xs.size(), ys.size()); ++k) inter.push_back(xs[k]);
+            for (std::size_t k = ys.size(); k < xs.size(); ++k) aMinusB.push_back(xs[k - ys.size()]);
+            for (std::size_t k = xs.size(); k < ys.size(); ++k) bMinusA.push_back(ys[k - xs.size()]);
+            const std::string& first = xs.empty() ? ys.front() : xs.front();
+            uni.push_back(first);
+            if (xs.size() != ys.size()) comp.push_back(first);
+        }
+        const auto once = [](Lines lines) { return lines.size() == 1 && lines[0].empty() ? Lines{} : InTotalOrder(lines); };
+
+        const IdList la = ListOf(a), lb = ListOf(b);
+        Lines got;
+        ASSERT_EQ(got = LinesOf(MatchOnPrefix(SetOperation::Intersect, la, lb, n)), InTotalOrder(inter));
+        ASSERT_EQ(got = LinesOf(MatchOnPrefix(SetOperation::Unite, la, lb, n)), once(uni));
+        ASSERT_EQ(got = LinesOf(MatchOnPrefix(SetOperation::Subtract, la, lb, n)), InTotalOrder(aMinusB));
+        ASSERT_EQ(got = LinesOf(MatchOnPrefix(SetOperation::Subtract, lb, la, n)), InTotalOrder(bMinusA));
+        ASSERT_EQ(got = LinesOf(MatchOnPrefix(SetOperation::ComplementIntersection, la, lb, n)), once(comp));
+    }
+}
+
+// A key long enough to hold every line whole is the four operations themselves.
+TEST(Property, PrefixMatchOnWholeLinesIsTheOperationItself)
+{
+    Generator gen(7);
+    for (int round = 0; round < 300; ++round) {
+        Lines pool = gen.pool();
+        const IdList a = ListOf(gen.draw(pool, gen.next(30))), b = ListOf(gen.draw(pool, gen.next(30)));
+        ASSERT_EQ(LinesOf(MatchOnPrefix(SetOperation::Intersect, a, b, 1000)), LinesOf(Intersect(a, b)));
+        ASSERT_EQ(LinesOf(MatchOnPrefix(SetOperation::Unite, a, b, 1000)), LinesOf(Unite(a, b)));
+        ASSERT_EQ(LinesOf(MatchOnPrefix(SetOperation::Subtract, a, b, 1000)), LinesOf(Subtract(a, b)));
+        ASSERT_EQ(LinesOf(MatchOnPrefix(SetOperation::ComplementIntersection, a, b, 1000)),
+                  LinesOf(ComplementIntersection(a, b)));
     }
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end runs of morvane-sets: files, "-" for standard input, CR LF and CR input,
-# a missing file, usage errors and a line complete20 rejects; audit, --trim and
+# a missing file, usage errors and a line complete20 rejects; audit (its trouble and
+# --list), --split, --ungroup, --match-first and the check-digit warning; --trim and
 # --distinct against a model; a failing input or output that must end the run.
 # Usage: morvane-sets-e2e.sh PATH/TO/morvane-sets
 set -u
@@ -84,16 +85,20 @@ printf 'ICCID\r\n89860112345678901237\r\n89860112345678901237 \r\n89860112345678
 check "audit table" 0 "$dir/export.csv
   lines                         10
   distinct                       9
-  repeated                       1  first at line 4
-  empty                          1  first at line 5
-  leading/trailing blank         1  first at line 3
+! repeated                       1  first at line 4
+! empty                          1  first at line 5
+! leading/trailing blank         1  first at line 3
   ICCID, 20 digits               2
   20 digits, wrong check digit   1  first at line 6
-  19 digits                      2  first at line 7
-  other digits                   1  first at line 9  (3 digits: 1)
-  not digits                     3  first at line 1
-  scientific notation            1  first at line 8
-  zeros after 15th digit         1  first at line 10\n" '' -- "$bin" audit "$dir/export.csv"
+! 19 digits                      2  first at line 7
+! other digits                   1  first at line 9  (3 digits: 1)
+! not digits                     3  first at line 1
+! scientific notation            1  first at line 8
+! zeros after 15th digit         1  first at line 10
+  several identifiers a line     0
+  digits in groups               0
+
+! lines that keep a set operation from matching what it should\n" '' -- "$bin" audit "$dir/export.csv"
 check "audit json" 0 '{"files": [
   {"file": "-", "lines": 3, "distinct": 2,
    "repeated": {"count": 1, "first_line": 3},
@@ -106,8 +111,65 @@ check "audit json" 0 '{"files": [
    "not_digits": {"count": 1, "first_line": 2},
    "scientific": {"count": 0, "first_line": null},
    "zero_tail": {"count": 0, "first_line": null},
+   "several_identifiers": {"count": 0, "first_line": null},
+   "digit_groups": {"count": 0, "first_line": null},
+   "separated_identifiers": 0,
+   "trouble": ["repeated", "blank_edged", "not_digits"],
    "other_digit_lengths": {"1": 2}}
 ]}\n' '' -- bash -c "printf '1\n1\t\n1\n' | \"\$0\" audit --json -" "$bin"
+# A genuine zero-tailed number is counted, but trouble only where rounding shows.
+check "audit json, trouble judged" 0 '"trouble": [],\n"trouble": ["repeated", "zero_tail"],\n' '' -- \
+    bash -c "printf '89860112345678901237\n89860100000000000000\n' | \"\$0\" audit --json - | grep -o '\"trouble\": .*'
+             printf '89860112345678901237\n89860100000000000000\n89860100000000000000\n' | \"\$0\" audit --json - | grep -o '\"trouble\": .*'" "$bin"
+check "audit --list" 0 '3:1\n5:1\n' '' -- bash -c "printf '1\nx\n1\n\n1\n' | \"\$0\" audit --list repeated -" "$bin"
+check "audit --list=KIND, CR LF" 0 '1:8986 0012\n4:1 2 3\n' '' -- \
+    bash -c "printf '8986 0012\r\n89860012\r\n1,2\r\n1 2 3\r\n' | \"\$0\" audit --list=digit_groups -" "$bin"
+check "audit --list, unknown kind" 2 '' "unknown kind 'zeros' (repeated, empty," -- "$bin" audit --list zeros "$dir/a"
+check "audit --list of two files" 2 '' '^Usage: morvane-sets' -- "$bin" audit --list empty "$dir/a" "$dir/b"
+check "audit --split" 0 '"several_identifiers": {"count": 0, "first_line": null},\n' '' -- \
+    bash -c "printf '1, 2\n3\n' | \"\$0\" audit --split --json - | grep -o '\"several_identifiers\": .*'" "$bin"
+
+# --split and --ungroup: a list pasted as one line, numbers in printed groups; both
+# before --trim, whatever their order on the command line.
+printf '8986001 , 8986002；8986003、 8986004\n' >"$dir/one-line"
+printf '8986002\n8986003\n8986009\n' >"$dir/plain"
+check "--split" 0 '8986002\n8986003\n' '' -- "$bin" --split intersect "$dir/one-line" "$dir/plain"
+check "without --split" 0 '' '' -- "$bin" intersect "$dir/one-line" "$dir/plain"
+check "--split before --trim" 0 '1\n2\n' '' -- bash -c "printf ' 1 , 2 \n' | \"\$0\" --trim --split intersect - \"\$1\"" "$bin" "$dir/a"
+printf '89860012\n8986 0013x\n' >"$dir/ungrouped"
+check "--ungroup" 0 '8986 0013x\n89860012\n' '' -- bash -c "printf '8986 0012\n8986 0013x\n' | \"\$0\" --ungroup intersect - \"\$1\"" "$bin" "$dir/ungrouped"
+check "--split then --ungroup" 0 '89860012\n89860013\n' '' -- \
+    bash -c "printf '8986 0012; 8986 0013\n' | \"\$0\" --ungroup --split union - \"\$1\"" "$bin" "$dir/empty"
+
+# --match-first: 19-digit billing numbers against the warehouse's 20-digit ones, each
+# side's own lines back.
+printf '89860112345678901237\n89860000000000000050\n89860000000000000068\n89860000000000000068\n' >"$dir/stock"
+printf '8986011234567890123\n8986000000000000006\n8986000000000000009\n' >"$dir/billing"
+check "--match-first intersect" 0 '89860000000000000068\n89860112345678901237\n' '' -- \
+    "$bin" --match-first 19 intersect "$dir/stock" "$dir/billing"
+check "--match-first a-minus-b" 0 '89860000000000000050\n89860000000000000068\n' '' -- \
+    "$bin" --match-first=19 a-minus-b "$dir/stock" "$dir/billing"
+check "--match-first b-minus-a" 0 '8986000000000000009\n' '' -- "$bin" --match-first 19 b-minus-a "$dir/stock" "$dir/billing"
+check "--match-first union" 0 '89860000000000000050\n89860000000000000068\n8986000000000000009\n89860112345678901237\n' '' -- \
+    "$bin" --match-first 19 union "$dir/stock" "$dir/billing"
+check "--match-first complement" 0 '89860000000000000050\n89860000000000000068\n8986000000000000009\n' '' -- \
+    "$bin" --match-first 19 complement "$dir/stock" "$dir/billing"
+check "--match-first 0" 2 '' "takes a whole number of 1 or more, not '0'" -- "$bin" --match-first 0 intersect "$dir/a" "$dir/b"
+check "--match-first x" 2 '' "not 'x'" -- "$bin" --match-first x intersect "$dir/a" "$dir/b"
+check "--match-first without N" 2 '' 'needs a number' -- "$bin" intersect "$dir/a" "$dir/b" --match-first
+check "--match-first on a line tool" 2 '' '^Usage: morvane-sets' -- "$bin" --match-first 3 dedupe "$dir/a"
+
+# Check digits that can never match: said on standard error, the result as it was.
+printf '89860112345678901237\n89860000000000000050\n89014103211118510720\n' >"$dir/completed"
+printf '89860112345678901230\n89860000000000000050\n89014103211118510721\n' >"$dir/own"
+check "check-digit warning" 0 '89860000000000000050\n' \
+    "^morvane-sets: warning: B ($dir/own) has 2 20-digit lines without a right check digit, while nearly all 20-digit lines of A ($dir/completed) have one" -- \
+    "$bin" intersect "$dir/completed" "$dir/own"
+check "check-digit warning, other way round, --trim" 0 '89014103211118510721\n89860112345678901230\n' \
+    "^morvane-sets: warning: A (standard input) has 2 20-digit lines" -- \
+    bash -c "cat \"\$1\" | \"\$0\" --trim a-minus-b - \"\$2\"" "$bin" "$dir/own" "$dir/completed"
+check "no check-digit warning on 19 characters" 0 '89014103211118510720\n89860000000000000050\n89860112345678901237\n' '' -- \
+    "$bin" --match-first 19 intersect "$dir/completed" "$dir/own"
 check "audit --trim" 0 '' '' -- bash -c "printf '1\n1\t\n' | \"\$0\" audit --trim --json - | grep -q '\"lines\": 2, \"distinct\": 1,' || echo wrong" "$bin"
 check "audit, unreadable file" 2 '' "$dir/nope: No such file" -- \
     bash -c "\"\$0\" audit --json \"\$1\" \"\$2\" >\"\$3\"; status=\$?

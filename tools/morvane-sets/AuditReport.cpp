@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ErrorText.h"
+#include "AuditJudgement.h"
 #include "IdList.h"
 #include "LineFilters.h"
 #include "Output.h"
@@ -16,7 +17,7 @@ struct Row {
     AuditCategory category;
     const char* label;   // the table's
     const char* key;     // the JSON's
-    bool trouble;        // may keep lines from matching: the table shows where the first is
+    bool showsFirst;     // may keep lines from matching: the table shows where the first is
 };
 
 constexpr Row kRows[] = {
@@ -30,7 +31,15 @@ constexpr Row kRows[] = {
     {AuditCategory::NotDigits, "not digits", "not_digits", true},
     {AuditCategory::Scientific, "scientific notation", "scientific", true},
     {AuditCategory::ZeroTail, "zeros after 15th digit", "zero_tail", true},
+    {AuditCategory::SeveralIdentifiers, "several identifiers a line", "several_identifiers", true},
+    {AuditCategory::DigitGroups, "digits in groups", "digit_groups", true},
 };
+
+constexpr std::string_view kNames =
+    "repeated, empty, blank_edged, iccid20, iccid20_bad_check, digits19, other_digits, not_digits, "
+    "scientific, zero_tail, several_identifiers, digit_groups";
+
+bool isTrouble(const ListAudit& a, AuditCategory c) { return (TroubleCategories(a) & CategoryBit(c)) != 0; }
 
 std::string lengthsText(const ListAudit& a)
 {
@@ -87,12 +96,44 @@ std::string jsonString(std::string_view s)
     return out + '"';
 }
 
+std::string noteOf(const ListAudit& a, AuditCategory c)
+{
+    if (c == AuditCategory::OtherDigits) return lengthsText(a);
+    if (c == AuditCategory::SeveralIdentifiers && a.separatedIdentifiers)
+        return "(" + std::to_string(a.separatedIdentifiers) + " identifiers)";
+    return {};
+}
+
+// Whether an option changes the lines before they are audited.
+bool reshapes(const Options& options) { return options.split || options.ungroup || options.trim; }
+
 std::string lineNumber(std::size_t index)
 {
     return index == ListAudit::npos ? "null" : std::to_string(index + 1);
 }
 
 } // namespace
+
+std::optional<AuditCategory> CategoryNamed(std::string_view name) noexcept
+{
+    for (const Row& r : kRows)
+        if (name == r.key) return r.category;
+    return std::nullopt;
+}
+
+std::string_view CategoryNames() noexcept { return kNames; }
+
+std::string CategoryLines(std::string_view text, AuditCategory category)
+{
+    std::string out;
+    ForEachInCategory(text, category, [&](std::size_t index, std::string_view line) {
+        out += std::to_string(index + 1);
+        out += ':';
+        out += line;
+        out += '\n';
+    });
+    return out;
+}
 
 std::string AuditTable(const std::vector<FileAudit>& files)
 {
@@ -102,8 +143,11 @@ std::string AuditTable(const std::vector<FileAudit>& files)
         if (f.audit) countWidth = std::max(countWidth, std::to_string(f.audit->lines).size());
 
     std::string out;
-    auto row = [&](std::string_view label, std::size_t count, std::size_t first, const std::string& note) {
-        out += "  ";
+    bool marked = false;
+    auto row = [&](std::string_view label, std::size_t count, std::size_t first, const std::string& note,
+                   bool trouble = false) {
+        out += trouble ? "! " : "  ";
+        marked = marked || trouble;
         out += label;
         pad(out, labelWidth + 2, label.size());
         const std::string number = std::to_string(count);
@@ -125,10 +169,11 @@ std::string AuditTable(const std::vector<FileAudit>& files)
         row("distinct", a.distinct, ListAudit::npos, {});
         for (const Row& r : kRows) {
             const std::size_t count = a.count(r.category);
-            row(r.label, count, r.trouble && count ? a.firstOf(r.category) : ListAudit::npos,
-                r.category == AuditCategory::OtherDigits ? lengthsText(a) : std::string());
+            row(r.label, count, r.showsFirst && count ? a.firstOf(r.category) : ListAudit::npos,
+                noteOf(a, r.category), isTrouble(a, r.category));
         }
     }
+    if (marked) out += "\n! lines that keep a set operation from matching what it should\n";
     return out;
 }
 
@@ -151,6 +196,17 @@ std::string AuditJson(const std::vector<FileAudit>& files)
             out += "\": {\"count\": " + std::to_string(a.count(r.category)) +
                    ", \"first_line\": " + lineNumber(a.firstOf(r.category)) + "}";
         }
+        out += ",\n   \"separated_identifiers\": " + std::to_string(a.separatedIdentifiers);
+        out += ",\n   \"trouble\": [";
+        bool firstTrouble = true;
+        for (const Row& r : kRows) {
+            if (!isTrouble(a, r.category)) continue;
+            out += firstTrouble ? "\"" : ", \"";
+            out += r.key;
+            out += '"';
+            firstTrouble = false;
+        }
+        out += "]";
         out += ",\n   \"other_digit_lengths\": {";
         bool first = true;
         for (const auto& [length, count] : a.otherDigitLengths) {
@@ -166,6 +222,17 @@ std::string AuditJson(const std::vector<FileAudit>& files)
 
 int RunAudit(const Options& options, ReadText read)
 {
+    if (options.list) {
+        std::string text;
+        if (!read(options.files[0].c_str(), text)) return 2;
+        if (reshapes(options)) {
+            IdList list;
+            list.takeText(std::move(text));
+            ApplyInputOptions(options, list);
+            text = list.joined();
+        }
+        return WriteStdout(CategoryLines(text, *CategoryNamed(*options.list))) ? 0 : 2;
+    }
     std::vector<FileAudit> files;
     bool allRead = true;
     for (const std::string& name : options.files) {
@@ -176,10 +243,11 @@ int RunAudit(const Options& options, ReadText read)
             std::string text;
             if (!read(name.c_str(), text)) {
                 allRead = false;
-            } else if (options.trim) {
+            } else if (reshapes(options)) {
                 IdList list;
                 list.takeText(std::move(text));
-                f.audit = AuditList(TrimmedLines(list));
+                ApplyInputOptions(options, list);
+                f.audit = AuditList(list);
             } else {
                 f.audit = AuditText(text);
             }

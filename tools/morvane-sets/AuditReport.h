@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ListAudit.h"
@@ -16,13 +17,23 @@ struct FileAudit {
     std::optional<ListAudit> audit;  // none: the file could not be read
 };
 
+// The category a kind of line goes by on the command line (the JSON's names), and all
+// of those names for a message.
+std::optional<AuditCategory> CategoryNamed(std::string_view name) noexcept;
+std::string_view CategoryNames() noexcept;
+
 // One block a file: its name, then a row a count, with the line number (from 1) of
-// the first line of each kind that may keep lines from matching.
+// the first line of each kind that may keep lines from matching; the rows of the
+// kinds judged trouble in this list (AuditJudgement.h) marked "!".
 std::string AuditTable(const std::vector<FileAudit>& files);
 
-// {"files": [...]}: per file its name, lines, distinct, and for each kind its count
-// and first line (null where there is none); an unreadable file as its name and "error".
+// {"files": [...]}: per file its name, lines, distinct, for each kind its count and
+// first line (null where there is none), and "trouble": the kinds judged trouble; an
+// unreadable file as its name and "error".
 std::string AuditJson(const std::vector<FileAudit>& files);
+
+// Each line of `text` in `category`, as "NUMBER:LINE" (numbers from 1), LF after each.
+std::string CategoryLines(std::string_view text, AuditCategory category);
 
 // Reads every file of the options with `read` (which says why on standard error when
 // it cannot), audits it and prints the report; the exit status: 0 when every file

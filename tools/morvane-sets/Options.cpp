@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "AuditReport.h"
+#include "IdentifierSplit.h"
 #include "LineFilters.h"
 
 namespace morvane::cli {
@@ -31,14 +33,30 @@ constexpr std::string_view kHelp =
     "               wrong check digit, 19 digits, other runs of digits (by length),\n"
     "               not digits, and numbers a spreadsheet has damaged (scientific\n"
     "               notation such as 8.98601E+19, 16-20 digits all 0 after the\n"
-    "               15th); with the number of the first line of each kind\n"
+    "               15th), lines holding several identifiers (8986..., 8986...),\n"
+    "               numbers written in digit groups (8986 0012 3456 ...); with the\n"
+    "               number of the first line of each kind, the kinds that keep\n"
+    "               lines from matching marked\n"
     "\n"
     "Options (anywhere on the line; none changes a result unless given):\n"
-    "  --trim       first of all, remove the leading and trailing blanks (space,\n"
-    "               tab, U+00A0 no-break space, U+3000 ideographic space) of\n"
-    "               every line\n"
+    "  --split      first of all, put every identifier of a line that holds several\n"
+    "               on a line of its own; they are separated by , ; | TAB or the\n"
+    "               fullwidth ， ； 、 with any blanks next to them (a plain blank\n"
+    "               never separates)\n"
+    "  --ungroup    next, join numbers written in groups of digits (8986 0012\n"
+    "               3456 7890 1234 becomes 89860012345678901234)\n"
+    "  --trim       next, remove the leading and trailing blanks (space, tab,\n"
+    "               U+00A0 no-break space, U+3000 ideographic space) of every line\n"
     "  --distinct   set operations: take each list as a set, every line once\n"
+    "  --match-first N\n"
+    "               set operations: match lines on their first N characters\n"
+    "               (N >= 1) while every line keeps its whole text; the lines out\n"
+    "               are whole lines of the inputs (of A where both hold a key, else\n"
+    "               of the list that does; a-minus-b of A, b-minus-a of B), among\n"
+    "               a key's lines the first ones in order\n"
     "  --json       audit: print JSON instead of a table\n"
+    "  --list KIND  audit of one file: print each line of KIND with its line\n"
+    "               number (KIND as the JSON names it: repeated, blank_edged, ...)\n"
     "  -h, --help   print this help\n"
     "  --           end of options\n"
     "\n"
@@ -49,6 +67,10 @@ constexpr std::string_view kHelp =
     "go to standard output, each line followed by LF; the set operations and dedupe\n"
     "give them in ascending order: the locale's collation (LC_ALL, LC_COLLATE,\n"
     "LANG), case ignored, ties broken by bytes.\n"
+    "A set operation on lists whose 20-digit lines can never match (one list's\n"
+    "nearly all carry a right Luhn check digit, as complete20 leaves them, and a\n"
+    "real share of the other's do not) says so on standard error; the result and\n"
+    "the exit status stay as they are.\n"
     "Exit status: 0 done, 1 a line complete20 cannot convert, 2 usage or input\n"
     "error (audit: 2 when a file could not be read).\n";
 
@@ -64,6 +86,16 @@ constexpr Named kOperations[] = {
     {"cut19", Operation::Cut19},         {"complete20", Operation::Complete20},
     {"audit", Operation::Audit},
 };
+
+// The value of an option given as "--name=value" or as "--name value" (the next
+// argument, taken); nullopt when there is none.
+std::optional<std::string_view> valueOf(std::string_view arg, std::string_view name, int argc,
+                                        const char* const* argv, int& i)
+{
+    if (arg.size() > name.size()) return arg.substr(name.size() + 1);
+    if (i + 1 >= argc) return std::nullopt;
+    return std::string_view(argv[++i]);
+}
 
 } // namespace
 
@@ -93,7 +125,38 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             else if (arg == "--trim") o.trim = true;
             else if (arg == "--distinct") o.distinct = true;
             else if (arg == "--json") o.json = true;
-            else {
+            else if (arg == "--split") o.split = true;
+            else if (arg == "--ungroup") o.ungroup = true;
+            else if (arg == "--match-first" || arg.starts_with("--match-first=")) {
+                const std::optional<std::string_view> value = valueOf(arg, "--match-first", argc, argv, i);
+                if (!value) {
+                    error = "--match-first needs a number of characters";
+                    return std::nullopt;
+                }
+                o.matchFirst = 0;
+                for (const char c : *value) {
+                    if (c < '0' || c > '9' || o.matchFirst > 1'000'000'000) {
+                        o.matchFirst = 0;
+                        break;
+                    }
+                    o.matchFirst = o.matchFirst * 10 + static_cast<std::size_t>(c - '0');
+                }
+                if (o.matchFirst == 0) {
+                    error = "--match-first takes a whole number of 1 or more, not '" + std::string(*value) + "'";
+                    return std::nullopt;
+                }
+            } else if (arg == "--list" || arg.starts_with("--list=")) {
+                const std::optional<std::string_view> value = valueOf(arg, "--list", argc, argv, i);
+                if (!value) {
+                    error = "--list needs a kind of line";
+                    return std::nullopt;
+                }
+                if (!CategoryNamed(*value)) {
+                    error = "--list: unknown kind '" + std::string(*value) + "' (" + std::string(CategoryNames()) + ")";
+                    return std::nullopt;
+                }
+                o.list = std::string(*value);
+            } else {
                 error = "unknown option '" + std::string(arg) + "'";
                 return std::nullopt;
             }
@@ -135,11 +198,21 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         error = "--json applies to audit only";
         return std::nullopt;
     }
+    if (o.matchFirst && !set) {
+        error = "--match-first applies to the set operations only";
+        return std::nullopt;
+    }
+    if (o.list && (!audit || n != 1 || o.json)) {
+        error = "--list applies to audit of one file, without --json";
+        return std::nullopt;
+    }
     return o;
 }
 
 void ApplyInputOptions(const Options& options, IdList& list)
 {
+    if (options.split) list = FixedLines(list, SplitLine);
+    if (options.ungroup) list = FixedLines(list, UngroupLine);
     if (options.trim) list = TrimmedLines(list);
     if (options.distinct) list = FirstOfEachLine(list);
 }

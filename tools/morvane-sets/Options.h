@@ -1,6 +1,7 @@
 #pragma once
 // The command line of morvane-sets: which operation, on which files, with which options.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,15 +22,20 @@ struct Options {
     bool help = false;       // --help, -h: print the help and nothing else
     Operation operation = Operation::Audit;
     std::vector<std::string> files;   // "-" is standard input
-    bool trim = false;       // --trim: every line without its blank edges, first of all
+    bool split = false;      // --split: lines holding several identifiers taken apart, first of all
+    bool ungroup = false;    // --ungroup: numbers written in digit groups joined, after --split
+    bool trim = false;       // --trim: every line without its blank edges, after those
     bool distinct = false;   // --distinct: each input of a set operation as a set
     bool json = false;       // --json: the audit as JSON
+    std::size_t matchFirst = 0;        // --match-first N: set operations match on N characters; 0: whole lines
+    std::optional<std::string> list;   // --list CATEGORY: audit prints that category's lines
 };
 
 // The options of argv, or nullopt with the reason in `error` for a usage error.
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error);
 
-// --trim, then --distinct, as the options ask: the form in which a list enters an operation.
+// --split, --ungroup, --trim, then --distinct, as the options ask: the form in which a
+// list enters an operation.
 void ApplyInputOptions(const Options& options, IdList& list);
 
 // The full help, for --help.

@@ -104,7 +104,9 @@ constexpr std::size_t kPiece = std::size_t(1) << 20;
 
 } // namespace
 
-bool ReadStreamed(const char* path, StreamedList& list)
+// The text of `path` fed to `list`, each piece shown to `see` first.
+template <class See>
+bool readStreamed(const char* path, StreamedList& list, See see)
 {
     Input in(path);
     if (!in.ok()) return false;
@@ -114,10 +116,24 @@ bool ReadStreamed(const char* path, StreamedList& list)
         const long got = in.read(buffer.get(), kPiece);
         if (got < 0) return false;
         if (got == 0) break;
-        list.feed(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
+        const std::string_view piece(buffer.get(), static_cast<std::size_t>(got));
+        see(piece);
+        list.feed(piece);
         if (!in.linesWithin(list.lines())) return false;
     }
     list.finish();
+    return true;
+}
+
+bool ReadStreamed(const char* path, StreamedList& list)
+{
+    return readStreamed(path, list, [](std::string_view) {});
+}
+
+bool ReadStreamedChecked(const char* path, CheckedList& list)
+{
+    if (!readStreamed(path, list.list, [&](std::string_view piece) { list.tally.feed(piece); })) return false;
+    list.tally.finish();
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AuditJudgement.h"
 #include "AuditReport.h"
 #include "ErrorText.h"
 #include "Exception.h"
@@ -21,6 +22,7 @@
 #include "IdList.h"
 #include "Options.h"
 #include "Output.h"
+#include "PrefixMatch.h"
 #include "ReadList.h"
 #include "SetOperations.h"
 #include "Threads.h"
@@ -143,6 +145,40 @@ SetOperation setOperationOf(Operation op)
     }
 }
 
+// The check digits of a list's 20-digit lines, counted line by line.
+CheckDigitCounts checkDigitsOf(const IdList& list)
+{
+    CheckDigitCounts counts;
+    for (std::size_t i = 0; i < list.count(); ++i) {
+        const std::string_view line = list.line(i);
+        if (line.size() != 20) continue;
+        const unsigned categories = LineCategories(line);
+        counts.right += (categories & CategoryBit(AuditCategory::Iccid20)) != 0;
+        counts.wrong += (categories & CategoryBit(AuditCategory::Iccid20BadCheck)) != 0;
+    }
+    return counts;
+}
+
+// Says on standard error when the two lists' 20-digit lines can never match: the
+// result is what was asked, but not what the user wants.
+void warnOnCheckDigits(const Options& options, CheckDigitCounts a, CheckDigitCounts b)
+{
+    if (options.matchFirst > 0 && options.matchFirst <= 19) return;   // matched without the check digit
+    const std::optional<CheckDigitMismatch> mismatch = FindCheckDigitMismatch(a, b);
+    if (!mismatch) return;
+    const auto name = [&](std::size_t k) {
+        return std::string(k ? "B" : "A") + " (" + (options.files[k] == "-" ? "standard input" : options.files[k]) + ")";
+    };
+    const std::size_t wrong = mismatch->firstRight ? 1 : 0;
+    const std::string text = "morvane-sets: warning: " + name(wrong) + " has " + std::to_string(mismatch->wrong) +
+                             " 20-digit lines without a right check digit, while nearly all 20-digit lines of " +
+                             name(1 - wrong) +
+                             " have one (as complete20 leaves them): such lines never match. The match that "
+                             "holds is on 19 digits on both sides: cut19 both lists (after --trim), or "
+                             "--match-first 19.\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -163,7 +199,8 @@ int main(int argc, char** argv)
                           "' are one stream: it can be read only once");
     const char* const fileA = options->files[0].c_str();
     // Lines reshaped by an option are no longer the file's text: they take the list path.
-    const bool reshaped = options->trim || options->distinct;
+    const bool reshaped =
+        options->trim || options->distinct || options->split || options->ungroup || options->matchFirst > 0;
 
     try {
         if (op == Operation::Audit) return RunAudit(*options, ReadWholeText);
@@ -171,15 +208,24 @@ int main(int argc, char** argv)
         const BlockSink sink = [&](std::string_view block) { return output.write(block); };
         if (IsSetOperation(op)) {
             if (!reshaped) {
-                StreamedList a, b;
-                readBoth(ReadStreamed, *options, a, b);
-                if (op == Operation::BMinusA) return output.status(WriteOperation(SetOperation::Subtract, b, a, sink));
-                return output.status(WriteOperation(setOperationOf(op), a, b, sink));
+                CheckedList a, b;
+                readBoth(ReadStreamedChecked, *options, a, b);
+                warnOnCheckDigits(*options, a.tally.counts(), b.tally.counts());
+                if (op == Operation::BMinusA)
+                    return output.status(WriteOperation(SetOperation::Subtract, b.list, a.list, sink));
+                return output.status(WriteOperation(setOperationOf(op), a.list, b.list, sink));
             }
             IdList a, b;
             readBoth(ReadLines, *options, a, b);
             ApplyInputOptions(*options, a);
             ApplyInputOptions(*options, b);
+            warnOnCheckDigits(*options, checkDigitsOf(a), checkDigitsOf(b));
+            if (options->matchFirst > 0) {
+                const bool bFirst = op == Operation::BMinusA;
+                const IdList result =
+                    MatchOnPrefix(setOperationOf(op), bFirst ? b : a, bFirst ? a : b, options->matchFirst);
+                return output.status(WriteLines(result, sink));
+            }
             const IdList result = op == Operation::BMinusA ? Operate(SetOperation::Subtract, b, a)
                                                            : Operate(setOperationOf(op), a, b);
             return output.status(WriteLines(result, sink));

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "AuditSummary.h"
+#include "IccidConversion.h"
 #include "ListAudit.h"
 
 using morvane::AuditCategory;
@@ -25,6 +26,17 @@ morvane::ListAudit auditOf(const QStringList& lines)
 {
     const QByteArray text = lines.isEmpty() ? QByteArray() : (lines.join(u'\n') + u'\n').toUtf8();
     return morvane::AuditText(std::string_view(text.constData(), std::size_t(text.size())));
+}
+
+// `n` ICCIDs with right check digits.
+QStringList iccids(int n)
+{
+    QStringList lines;
+    for (int k = 0; k < n; ++k) {
+        const std::string body = "8986" + std::to_string(1000000000000LL + k * 7919LL) + "12";
+        lines << QString::fromStdString(body + morvane::LuhnCheckDigit(body));
+    }
+    return lines;
 }
 
 QStringList troubleTexts(const std::vector<morvane::SummaryItem>& items)
@@ -50,30 +62,46 @@ private slots:
         QTest::addColumn<QStringList>("trouble");
 
         const QString i1 = kIccid1, i2 = kIccid2, i3 = kIccid3;
-        QTest::newRow("empty list") << QStringList{} << "0行" << QStringList{};
+        QTest::newRow("empty list") << QStringList{} << "0个" << QStringList{};
         // Clean lists of one shape alarm no one.
-        QTest::newRow("clean ICCIDs") << QStringList{i1, i2, i3} << "3行 · 20位ICCID 3" << QStringList{};
-        QTest::newRow("all 19 digits") << QStringList{i1.left(19), i2.left(19)} << "2行 · 19位2" << QStringList{};
-        QTest::newRow("names") << QStringList{"张三", "李四"} << "2行 · 非数字2" << QStringList{};
+        QTest::newRow("clean ICCIDs") << QStringList{i1, i2, i3} << "3个 · 20位ICCID 3" << QStringList{};
+        QTest::newRow("all 19 digits") << QStringList{i1.left(19), i2.left(19)} << "2个 · 19位 2" << QStringList{};
+        QTest::newRow("names") << QStringList{"张三", "李四"} << "2个 · 非数字 2" << QStringList{};
         QTest::newRow("20 digits without check digits (one passes by chance)")
-            << QStringList{i1, kBadCheck, "12345678901234567890"} << "3行 · 20位3" << QStringList{};
+            << QStringList{i1, kBadCheck, "12345678901234567890"} << "3个 · 20位 3" << QStringList{};
         // The mix a spreadsheet export gives.
         QTest::newRow("spreadsheet export")
             << QStringList{"ICCID", i1, i1, i2 + " ", i3, kBadCheck, i2.left(19), "8.98601E+18", ""}
-            << "9行 · 不同8 · 重复1 · 空行1 · 首尾空白1 · 科学计数1 · 20位ICCID 3 · 校验位错1 · 19位1 · 非数字3"
-            << QStringList{"重复1", "空行1", "首尾空白1", "科学计数1", "校验位错1", "19位1", "非数字3"};
+            << "9个 · 去重后 8 · 重复 1 · 空行 1 · 首尾空白 1 · 科学计数 1 · 20位ICCID 3 · 末位非校验位 1 · 19位 1 · 非数字 3"
+            << QStringList{"重复 1", "空行 1", "首尾空白 1", "科学计数 1", "19位 1", "非数字 3"};
+        // A wrong check digit among many right ones is a typing error; a real share of
+        // them is a carrier's own 20th digit (above).
+        QStringList many = iccids(30);
+        many << kBadCheck;
+        QTest::newRow("a typing error among ICCIDs") << many << "31个 · 20位ICCID 30 · 校验位错 1" << QStringList{"校验位错 1"};
         QTest::newRow("odd 19-digit line among ICCIDs")
-            << QStringList{i1, i2, i3.left(19)} << "3行 · 20位ICCID 2 · 19位1" << QStringList{"19位1"};
+            << QStringList{i1, i2, i3.left(19)} << "3个 · 20位ICCID 2 · 19位 1" << QStringList{"19位 1"};
         QTest::newRow("ICCIDs among 19-digit lines")
-            << QStringList{i1.left(19), i2.left(19), i3} << "3行 · 20位ICCID 1 · 19位2" << QStringList{"20位ICCID 1"};
+            << QStringList{i1.left(19), i2.left(19), i3} << "3个 · 20位ICCID 1 · 19位 2" << QStringList{"20位ICCID 1"};
         QTest::newRow("one other length is named")
-            << QStringList{i1, i2, i3, i1.left(18), i3.left(18)} << "5行 · 20位ICCID 3 · 18位2" << QStringList{"18位2"};
+            << QStringList{i1, i2, i3, i1.left(18), i3.left(18)} << "5个 · 20位ICCID 3 · 18位 2" << QStringList{"18位 2"};
         QTest::newRow("several other lengths")
-            << QStringList{i1, i2, i3, i1.left(18), i2 + "1"} << "5行 · 20位ICCID 3 · 其他位数2"
-            << QStringList{"其他位数2"};
-        QTest::newRow("rounded by a spreadsheet: digits after the 15th all zero")
-            << QStringList{i1, i2, "898601123456789000"} << "3行 · 15位后全零1 · 20位ICCID 2 · 18位1"
-            << QStringList{"15位后全零1", "18位1"};
+            << QStringList{i1, i2, i3, i1.left(18), i2 + "1"} << "5个 · 20位ICCID 3 · 其他位数 2"
+            << QStringList{"其他位数 2"};
+        // A batch's first card ends in zeros: counted, trouble only where rounding shows.
+        QTest::newRow("digits after the 15th all zero, by chance")
+            << QStringList{i1, i2, "898601123456789000"} << "3个 · 15位后全零 1 · 20位ICCID 2 · 18位 1"
+            << QStringList{"18位 1"};
+        QTest::newRow("rounded by a spreadsheet: zero tails repeated")
+            << QStringList{i1, i2, i3, "8986011234567890000", "8986011234567890000"}
+            << "5个 · 去重后 4 · 重复 1 · 15位后全零 2 · 20位ICCID 3 · 19位 2"
+            << QStringList{"重复 1", "15位后全零 2", "19位 2"};
+        QTest::newRow("a list pasted as one line")
+            << QStringList{i1 + ", " + i2 + "，" + i3} << "1个 · 含多个号码 1（共 3 个号码） · 非数字 1"
+            << QStringList{"含多个号码 1（共 3 个号码）"};
+        QTest::newRow("numbers in digit groups")
+            << QStringList{i1, i2, "8986 0112 3456 7890 1237"} << "3个 · 数字分组 1 · 20位ICCID 2 · 非数字 1"
+            << QStringList{"数字分组 1", "非数字 1"};
     }
 
     void summary()
@@ -86,20 +114,44 @@ private slots:
         QCOMPARE(troubleTexts(items), trouble);
     }
 
-    void troubleItemsNameTheirCategory()
+    void troubleItemsNameTheirCategoryAndVisitWhatTheyCount()
     {
         const auto items = morvane::auditSummary(auditOf({kIccid1, kIccid1, " x", kBadCheck, kIccid2, kIccid3}));
-        const auto categoryOf = [&](const QString& prefix) -> std::optional<AuditCategory> {
+        const auto itemOf = [&](const QString& prefix) -> morvane::SummaryItem {
             for (const auto& item : items) {
                 if (item.text.startsWith(prefix))
-                    return item.trouble;
+                    return item;
             }
-            return std::nullopt;
+            return {};
         };
-        QCOMPARE(categoryOf(QStringLiteral("重复")), AuditCategory::Repeated);
-        QCOMPARE(categoryOf(QStringLiteral("首尾空白")), AuditCategory::BlankEdged);
-        QCOMPARE(categoryOf(QStringLiteral("校验位错")), AuditCategory::Iccid20BadCheck);
-        QCOMPARE(categoryOf(QStringLiteral("非数字")), AuditCategory::NotDigits);
+        const auto bit = [](AuditCategory c) { return morvane::CategoryBit(c); };
+        QCOMPARE(itemOf(QStringLiteral("重复")).trouble, AuditCategory::Repeated);
+        QCOMPARE(itemOf(QStringLiteral("首尾空白")).trouble, AuditCategory::BlankEdged);
+        QCOMPARE(itemOf(QStringLiteral("末位非校验位")).trouble, std::nullopt);
+        QStringList typo = iccids(30);
+        typo << kBadCheck;
+        const auto typoItems = morvane::auditSummary(auditOf(typo));
+        QCOMPARE(typoItems.back().trouble, AuditCategory::Iccid20BadCheck);
+        QCOMPARE(typoItems.back().visits, bit(AuditCategory::Iccid20BadCheck));
+        QCOMPARE(itemOf(QStringLiteral("非数字")).trouble, AuditCategory::NotDigits);
+
+        // Plain 20-digit numbers among names: the item counts both kinds, and visits both.
+        const auto plain = morvane::auditSummary(auditOf({"a", "b", "c", kIccid1, kBadCheck}));
+        QCOMPARE(plain[1].text, QStringLiteral("20位 2"));
+        QCOMPARE(plain[1].visits, bit(AuditCategory::Iccid20) | bit(AuditCategory::Iccid20BadCheck));
+    }
+
+    // Each item says in one sentence what it counts and why it matters.
+    void everyItemHasAOneSentenceToolTip()
+    {
+        const auto items = morvane::auditSummary(
+            auditOf({"ICCID", kIccid1, kIccid1, QString(kIccid2) + " ", kBadCheck, "8.98601E+18", "", "12",
+                     "8986011234567890000", "8986011234567890000", "1, 2", "8986 0012"}));
+        QVERIFY(items.size() >= 12);
+        for (const auto& item : items) {
+            QVERIFY2(item.toolTip.endsWith(u'。') && item.toolTip.count(u'。') == 1, qPrintable(item.text));
+            QVERIFY2(item.toolTip.size() > 10, qPrintable(item.text));
+        }
     }
 
     void origin()
@@ -114,29 +166,43 @@ private slots:
         QTest::addColumn<QStringList>("b");
         QTest::addColumn<Repeats>("repeats");
         QTest::addColumn<QString>("warning");
+        QTest::addColumn<bool>("offerFirst19");
 
         const QString i1 = kIccid1, i2 = kIccid2, i3 = kIccid3;
         const QStringList twenty{i1, i2, i3};
         const QStringList nineteen{i1.left(19), i2.left(19), i3.left(19)};
-        QTest::newRow("clean and alike") << twenty << QStringList{i2} << Repeats::Counted << QString();
+        const QString blanksFirst = QStringLiteral("（有首尾空白的先 [去除] 再截，次序不能反）");
+        QTest::newRow("clean and alike") << twenty << QStringList{i2} << Repeats::Counted << QString() << false;
         QTest::newRow("A 20, B 19") << twenty << nineteen << Repeats::Counted
-                                    << "注意：A多为20位、B多为19位：先对A用19位才对得上";
+                                    << "注意：A 多为20位、B 多为19位：对 A 用19位才对得上" + blanksFirst + "，或按前19位比较"
+                                    << true;
         QTest::newRow("A 19, B 20") << nineteen << twenty << Repeats::Once
-                                    << "注意：B多为20位、A多为19位：先对B用19位才对得上";
+                                    << "注意：B 多为20位、A 多为19位：对 B 用19位才对得上" + blanksFirst + "，或按前19位比较"
+                                    << true;
         // Half and half is not "mostly".
-        QTest::newRow("A half 19") << QStringList{i1, i2.left(19)} << twenty << Repeats::Counted << QString();
-        QTest::newRow("empty B") << twenty << QStringList{} << Repeats::Counted << QString();
+        QTest::newRow("A half 19") << QStringList{i1, i2.left(19)} << twenty << Repeats::Counted << QString() << false;
+        QTest::newRow("empty B") << twenty << QStringList{} << Repeats::Counted << QString() << false;
         QTest::newRow("blank edges on both sides")
             << QStringList{i1 + " ", "\t" + i2, i3} << QStringList{i1 + "\u3000"} << Repeats::Once
-            << "注意：A有2行带首尾空白，对不上；B有1行带首尾空白，对不上";
+            << "注意：A 有 2 个带首尾空白，对不上，请先对 A 用 [去除]；B 有 1 个带首尾空白，对不上，请先对 B 用 [去除]"
+            << false;
         QTest::newRow("repeats where they count")
             << QStringList{i1, i1, i1} << QStringList{i2, i2} << Repeats::Counted
-            << "注意：A有2行重复，逐份计算；B有1行重复，逐份计算";
-        QTest::newRow("repeats where each line counts once") << QStringList{i1, i1} << twenty << Repeats::Once
-                                                             << QString();
+            << "注意：A 有 2 个重复，每一份都单独计数；B 有 1 个重复，每一份都单独计数" << false;
+        QTest::newRow("repeats where each line counts once")
+            << QStringList{i1, i1} << twenty << Repeats::Once << QString() << false;
+        // Completed by 20位 on one side, a carrier's own 20th digits on the other.
+        QTest::newRow("check digits that can never match")
+            << twenty << QStringList{i1, kBadCheck, "89014103211118510721"} << Repeats::Once
+            << "注意：B 有 2 个20位号码的末位不是校验位，与 A 的20位号码（如用20位补出的）永远对不上：A、B 都用19位才对得上" +
+                   blanksFirst + "，或按前19位比较"
+            << true;
+        // The blanks come off before anything is cut, and the advice says so in that order.
         QTest::newRow("everything at once")
             << QStringList{i1, i1, i2 + " ", i3} << nineteen << Repeats::Counted
-            << "注意：A多为20位、B多为19位：先对A用19位才对得上；A有1行带首尾空白，对不上；A有1行重复，逐份计算";
+            << "注意：A 有 1 个带首尾空白，对不上，请先对 A 用 [去除]；A 多为20位、B 多为19位：对 A 用19位才对得上" +
+                   blanksFirst + "，或按前19位比较；A 有 1 个重复，每一份都单独计数"
+            << true;
     }
 
     void inputsWarning()
@@ -145,7 +211,22 @@ private slots:
         QFETCH(QStringList, b);
         QFETCH(Repeats, repeats);
         QFETCH(QString, warning);
+        QFETCH(bool, offerFirst19);
+        const morvane::InputsAdvice advice = morvane::inputsAdvice(auditOf(a), auditOf(b), repeats);
+        QCOMPARE(advice.text, warning);
+        QCOMPARE(advice.offerFirst19, offerFirst19);
         QCOMPARE(morvane::inputsWarning(auditOf(a), auditOf(b), repeats), warning);
+    }
+
+    // A result matched on 19 characters did what the shape advice asks: only the rest is said.
+    void matchedOnFirst19SaysNothingOfShapes()
+    {
+        const QString i1 = kIccid1, i2 = kIccid2;
+        const morvane::InputsAdvice advice =
+            morvane::inputsAdvice(auditOf({i1, i2, i2}), auditOf({i1.left(19), i2.left(19)}), Repeats::Counted,
+                                  morvane::Matching::First19);
+        QCOMPARE(advice.text, QStringLiteral("注意：A 有 1 个重复，每一份都单独计数"));
+        QVERIFY(!advice.offerFirst19);
     }
 };
 

@@ -31,10 +31,10 @@ QStringList entries(const QMenu& menu)
     return texts;
 }
 
-// Chinese, with at most an accelerator such as "(&C)" in Latin letters.
+// Chinese, with at most an accelerator such as "(&C)" in Latin letters (and "…").
 bool isChinese(QString text)
 {
-    text.remove(QRegularExpression(QStringLiteral("\\(&[A-Z]\\)$")));
+    text.remove(QRegularExpression(QStringLiteral("\\(&[A-Z]\\)…?$")));
     return !text.isEmpty() && !text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
 }
 
@@ -57,12 +57,13 @@ private slots:
         QMdiArea frame;
         auto* window = new TfrmId(&frame);
 
-        const std::unique_ptr<QMenu> context(window->Memo1->createStandardContextMenu());
+        const std::unique_ptr<QMenu> context(window->Memo1->createContextMenu());
         QVERIFY(context);
         const QStringList editorEntries = entries(*context);
         QVERIFY(editorEntries.contains(QStringLiteral("复制(&C)")));
         QVERIFY(editorEntries.contains(QStringLiteral("粘贴(&P)")));
         QVERIFY(editorEntries.contains(QStringLiteral("全选(&A)")));
+        QVERIFY(editorEntries.contains(QStringLiteral("打开文件(&O)…")));
         for (const QString& text : editorEntries)
             QVERIFY2(isChinese(text), qPrintable(text));
 

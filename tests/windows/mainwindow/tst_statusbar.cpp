@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
@@ -109,9 +110,9 @@ private slots:
 
     void followsTheActiveWindowAndItsText()
     {
-        QTRY_COMPARE(summary(), QStringLiteral("0行"));
+        QTRY_COMPARE(summary(), QStringLiteral("0个"));
         setLines(*frmId_a, {iccid(1), iccid(2), iccid(3)});
-        QTRY_COMPARE(summary(), QStringLiteral("3行 · 20位ICCID 3"));
+        QTRY_COMPARE(summary(), QStringLiteral("3个 · 20位ICCID 3"));
         // A clean list: nothing that catches the eye.
         QVERIFY(troubleShown().isEmpty());
         QVERIFY(warning().isEmpty());
@@ -120,25 +121,25 @@ private slots:
         frmId_a->Memo1->setCursorPosition(3, 0);
         QTest::keyClicks(frmId_a->Memo1, QStringLiteral("ICCID"));
         QTest::keyClick(frmId_a->Memo1, Qt::Key_Return);
-        QCOMPARE(summary(), QStringLiteral("3行 · 20位ICCID 3"));
-        QTRY_COMPARE(summary(), QStringLiteral("4行 · 20位ICCID 3 · 非数字1"));
-        QCOMPARE(troubleShown(), QStringList{QStringLiteral("非数字1")});
+        QCOMPARE(summary(), QStringLiteral("3个 · 20位ICCID 3"));
+        QTRY_COMPARE(summary(), QStringLiteral("4个 · 20位ICCID 3 · 非数字 1"));
+        QCOMPARE(troubleShown(), QStringList{QStringLiteral("非数字 1")});
 
         // Another window: its own figures, never A's meanwhile.
         activate(frmId_b);
-        QVERIFY(summary() != QStringLiteral("4行 · 20位ICCID 3 · 非数字1"));
-        QTRY_COMPARE(summary(), QStringLiteral("0行"));
+        QVERIFY(summary() != QStringLiteral("4个 · 20位ICCID 3 · 非数字 1"));
+        QTRY_COMPARE(summary(), QStringLiteral("0个"));
         QVERIFY(!item("auditNotDigits"));
 
         // A changed while B was active: back on A, the new text counts.
         setLines(*frmId_a, {iccid(1), iccid(1)});
         activate(frmId_a);
-        QTRY_COMPARE(summary(), QStringLiteral("2行 · 不同1 · 重复1 · 20位ICCID 2"));
+        QTRY_COMPARE(summary(), QStringLiteral("2个 · 去重后 1 · 重复 1 · 20位ICCID 2"));
         // Known and unchanged: shown at once.
         activate(frmId_b);
-        QTRY_COMPARE(summary(), QStringLiteral("0行"));
+        QTRY_COMPARE(summary(), QStringLiteral("0个"));
         activate(frmId_a);
-        QCOMPARE(summary(), QStringLiteral("2行 · 不同1 · 重复1 · 20位ICCID 2"));
+        QCOMPARE(summary(), QStringLiteral("2个 · 去重后 1 · 重复 1 · 20位ICCID 2"));
 
         // The hints of the window commands do not take the bar's place.
         QStatusTipEvent tip(form->WindowTileVertical1->statusTip());
@@ -159,7 +160,7 @@ private slots:
 
         QToolButton* badCheck = nullptr;
         QTRY_VERIFY((badCheck = item("auditIccid20BadCheck")) != nullptr);
-        QCOMPARE(badCheck->text(), QStringLiteral("校验位错2"));
+        QCOMPARE(badCheck->text(), QStringLiteral("校验位错 2"));
 
         QTest::mouseClick(badCheck, Qt::LeftButton);
         QCOMPARE(selectedLine(editor), 2);
@@ -171,11 +172,17 @@ private slots:
         QTest::mouseClick(badCheck, Qt::LeftButton);
         QCOMPARE(selectedLine(editor), 2);
 
-        // Once the user has put the caret elsewhere, the first one again.
+        // On from wherever the user has put the caret: the next one after it, past the
+        // last one the first; a caret at a line's start counts that line.
+        editor.setCursorPosition(10, 0);
         QTest::mouseClick(badCheck, Qt::LeftButton);
+        QCOMPARE(selectedLine(editor), 45);
         editor.setCursorPosition(50, 0);
         QTest::mouseClick(badCheck, Qt::LeftButton);
         QCOMPARE(selectedLine(editor), 2);
+        editor.setCursorPosition(45, 0);
+        QTest::mouseClick(badCheck, Qt::LeftButton);
+        QCOMPARE(selectedLine(editor), 45);
         QCOMPARE(editor.text(), lines.join(u'\n') + u'\n');   // nothing changed
     }
 
@@ -189,7 +196,7 @@ private slots:
         QToolButton* trim = item("auditTrim");
         QVERIFY(trim);
         QTRY_VERIFY(trim->isVisible());
-        QTRY_VERIFY(summary().contains(QStringLiteral("首尾空白3")));
+        QTRY_VERIFY(summary().contains(QStringLiteral("首尾空白 3")));
 
         QTest::mouseClick(trim, Qt::LeftButton);
         // Blanks inside a line stay.
@@ -197,7 +204,7 @@ private slots:
                  QStringList({iccid(1), iccid(2), iccid(3), QStringLiteral("a b"), iccid(4)}).join(u'\n') + u'\n');
         QCOMPARE(frmId_a->labNum->text(), QStringLiteral("5个"));
         QVERIFY(!trim->isVisible());
-        QCOMPARE(summary(), QStringLiteral("5行 · 20位ICCID 4 · 非数字1"));
+        QCOMPARE(summary(), QStringLiteral("5个 · 20位ICCID 4 · 非数字 1"));
 
         QTest::keyClick(frmId_a->Memo1, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(frmId_a->Memo1->text(), before);
@@ -206,7 +213,7 @@ private slots:
         // Nothing to trim: not offered.
         setLines(*frmId_b, {iccid(1)});
         activate(frmId_b);
-        QTRY_COMPARE(summary(), QStringLiteral("1行 · 20位ICCID 1"));
+        QTRY_COMPARE(summary(), QStringLiteral("1个 · 20位ICCID 1"));
         QVERIFY(!trim->isVisible());
     }
 
@@ -221,16 +228,29 @@ private slots:
         auto* result = qobject_cast<TfrmId*>(form->mdiArea->currentSubWindow());
         QVERIFY(result && result != frmId_a && result != frmId_b);
 
-        QTRY_COMPARE(summary(), QStringLiteral("A 3 · B 4 → 3 · 19位3"));
-        QCOMPARE(warning(), QStringLiteral("注意：B多为20位、A多为19位：先对B用19位才对得上；B有1行重复，逐份计算"));
+        QTRY_COMPARE(summary(), QStringLiteral("A 3 · B 4 → 3 · 19位 3"));
+        QCOMPARE(warning(), QStringLiteral("注意：B 多为20位、A 多为19位：对 B 用19位才对得上（有首尾空白的先 [去除] 再截，次序不能反），或按前19位比较；B 有 1 个重复，每一份都单独计数"));
         // However much it says, the bar moves nothing above it.
         QCOMPARE(form->ToolBar->geometry(), toolBar);
         QCOMPARE(form->mdiArea->geometry(), area);
         QCOMPARE(form->size(), QSize(689, 529));
+        // The link beside it: the same operation matched on 19 characters, every line whole.
+        QToolButton* first19 = item("auditMatchFirst19");
+        QVERIFY(first19 && first19->isVisible());
+        QTest::mouseClick(first19, Qt::LeftButton);
+        auto* matched = qobject_cast<TfrmId*>(form->mdiArea->currentSubWindow());
+        QVERIFY(matched && matched != result);
+        QCOMPARE(matched->windowTitle(), form->atBuji_A_B->text() + QStringLiteral("（按前19位）"));
+        QCOMPARE(matched->Memo1->text(), iccid(3).left(19) + u'\n');
+        QTRY_COMPARE(summary(), QStringLiteral("A 3 · B 4 → 1 · 19位 1"));
+        QCOMPARE(warning(), QStringLiteral("注意：B 有 1 个重复，每一份都单独计数"));
+        QVERIFY(!first19->isVisible());
+        activate(result);
+        QTRY_COMPARE(summary(), QStringLiteral("A 3 · B 4 → 3 · 19位 3"));
 
         // A list window of its own: no origin, no warning.
         activate(frmId_a);
-        QTRY_COMPARE(summary(), QStringLiteral("3行 · 19位3"));
+        QTRY_COMPARE(summary(), QStringLiteral("3个 · 19位 3"));
         QVERIFY(warning().isEmpty());
 
         // A and B changed before the result is first shown: its origin stays, its warning
@@ -245,6 +265,115 @@ private slots:
         QVERIFY(closed && closed->close());
         QTRY_VERIFY(closed.isNull());
         QTRY_VERIFY(!summary().startsWith(QStringLiteral("A 3 · B 4 → 0")));
+    }
+
+    // [拆分] and [合并]: each one step that undo takes back, offered beside the lines
+    // they mend and gone once nothing is left to mend.
+    void splitAndUngroupFixesAreOneUndoStepEach()
+    {
+        const QString grouped = QStringLiteral("8986 0012 3456 7890 1234");
+        setLines(*frmId_a, {QStringLiteral("ICCID"), iccid(1) + QStringLiteral(", ") + iccid(2) + QStringLiteral("，") + iccid(3),
+                            grouped});
+        const QString before = frmId_a->Memo1->text();
+        QTRY_COMPARE(summary(), QStringLiteral("3个 · 含多个号码 1（共 3 个号码） · 数字分组 1 · 非数字 3"));
+        QToolButton* split = item("auditSplit");
+        QToolButton* ungroup = item("auditUngroup");
+        QVERIFY(split && split->isVisible() && ungroup && ungroup->isVisible());
+
+        QTest::mouseClick(split, Qt::LeftButton);
+        const QString splitText =
+            QStringList({QStringLiteral("ICCID"), iccid(1), iccid(2), iccid(3), grouped}).join(u'\n') + u'\n';
+        QCOMPARE(frmId_a->Memo1->text(), splitText);
+        QCOMPARE(summary(), QStringLiteral("5个 · 数字分组 1 · 20位ICCID 3 · 非数字 2"));
+        QVERIFY(!split->isVisible());
+
+        QTest::mouseClick(ungroup, Qt::LeftButton);
+        QCOMPARE(frmId_a->Memo1->text(),
+                 QStringList({QStringLiteral("ICCID"), iccid(1), iccid(2), iccid(3), QStringLiteral("89860012345678901234")})
+                         .join(u'\n') + u'\n');
+        QCOMPARE(frmId_a->labNum->text(), QStringLiteral("5个"));
+
+        QTest::keyClick(frmId_a->Memo1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(frmId_a->Memo1->text(), splitText);
+        QTest::keyClick(frmId_a->Memo1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(frmId_a->Memo1->text(), before);
+        QTRY_VERIFY(split->isVisible());
+    }
+
+    // "20位 N" counts lines with a right and a wrong check digit: a click visits both.
+    void anItemVisitsEveryLineItCounts()
+    {
+        const QString plain = wrongCheck(iccid(7));
+        setLines(*frmId_a, {QStringLiteral("张三"), iccid(5), QStringLiteral("李四"), plain, QStringLiteral("王五"),
+                            QStringLiteral("赵六")});
+        QToolButton* twenty = nullptr;
+        QTRY_VERIFY((twenty = item("auditIccid20BadCheck")) != nullptr);
+        QCOMPARE(twenty->text(), QStringLiteral("20位 2"));
+        QsciScintilla& editor = *frmId_a->Memo1;
+        editor.setCursorPosition(0, 0);
+        QTest::mouseClick(twenty, Qt::LeftButton);
+        QCOMPARE(selectedLine(editor), 1);
+        QTest::mouseClick(twenty, Qt::LeftButton);
+        QCOMPARE(selectedLine(editor), 3);
+        QTest::mouseClick(twenty, Qt::LeftButton);
+        QCOMPARE(selectedLine(editor), 1);
+
+        // Empty lines select nothing, and are visited one after another all the same.
+        setLines(*frmId_b, {iccid(1), QString(), iccid(2), QString(), iccid(3)});
+        activate(frmId_b);
+        QToolButton* empty = nullptr;
+        QTRY_VERIFY((empty = item("auditEmpty")) != nullptr);
+        QsciScintilla& b = *frmId_b->Memo1;
+        b.setCursorPosition(0, 0);
+        QTest::mouseClick(empty, Qt::LeftButton);
+        QCOMPARE(b.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                 static_cast<unsigned long>(b.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS))), 1L);
+        QTest::mouseClick(empty, Qt::LeftButton);
+        QCOMPARE(b.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                 static_cast<unsigned long>(b.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS))), 3L);
+    }
+
+    // 20位 on one list completes every number; where the other's 20th digit is not a
+    // check digit those never match, and the result says so.
+    void checkDigitsThatNeverMatchAreWarnedOf()
+    {
+        QStringList own, completed;
+        for (int i = 0; i < 20; ++i) {
+            own << (i % 4 == 0 ? wrongCheck(iccid(qulonglong(i + 1))) : iccid(qulonglong(i + 1)));
+            completed << iccid(qulonglong(i + 1));
+        }
+        setLines(*frmId_a, own);
+        setLines(*frmId_b, completed);
+        QTest::mouseClick(form->ToolBar->widgetForAction(form->atBuji_A_B), Qt::LeftButton);
+        QTRY_COMPARE(summary(), QStringLiteral("A 20 · B 20 → 5 · 20位 5"));
+        QVERIFY(warning().startsWith(QStringLiteral("注意：A 有 5 个20位号码的末位不是校验位")));
+        QVERIFY(item("auditMatchFirst19")->isVisible());
+    }
+
+    // However much it has to say, the bar ends where the frame does, in "…".
+    void aSummaryCutAtTheEdgeEndsInAnEllipsis()
+    {
+        QStringList a;
+        for (int i = 0; i < 5; ++i)
+            a << QStringLiteral(" ") + iccid(qulonglong(i)) << iccid(qulonglong(i)) << QString();
+        setLines(*frmId_a, a);
+        setLines(*frmId_b, {iccid(1).left(19), iccid(1).left(19)});
+        QTest::mouseClick(form->ToolBar->widgetForAction(form->atJiaoji), Qt::LeftButton);
+        QTRY_VERIFY(!warning().isEmpty());
+        auto* strip = form->StatusBar1->findChild<QWidget*>(QStringLiteral("auditSummary"));
+        auto* warningLabel = form->StatusBar1->findChild<QLabel*>(QStringLiteral("auditWarning"));
+        auto* ellipsis = form->StatusBar1->findChild<QLabel*>(QStringLiteral("auditEllipsis"));
+        QVERIFY(strip && warningLabel && ellipsis);
+        const bool cut = (warningLabel->isVisible() && warningLabel->text().endsWith(u'…')) || ellipsis->isVisible();
+        QVERIFY(cut);
+        for (QWidget* child : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible())
+                QVERIFY2(child->geometry().right() < strip->width(), qPrintable(child->objectName()));
+        }
+        // Wider, and the whole warning shows.
+        form->resize(1360, form->height());
+        QTRY_COMPARE(warningLabel->text(), warning());
+        QVERIFY(!ellipsis->isVisible());
     }
 };
 

@@ -105,7 +105,10 @@ private slots:
         while (line.size() < 10'000'000)
             line += "1234567890";
         offerOnClipboard(line);
+        run_.caught->answer = 1;   // asked first, and taken as it is
         pasteWithKeys(a);
+        QCOMPARE(run_.caught->questions.size(), std::size_t{1});
+        run_.caught->questions.clear();
         QCOMPARE(a.labNum->text(), QStringLiteral("1个"));
         QVERIFY(bytesOf(a) == line);
 

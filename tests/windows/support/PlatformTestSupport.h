@@ -26,19 +26,30 @@ inline void failOnWarnings()
     QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support ).*")));
 }
 
-// Every modal box the program would show, caught instead of shown.
+// Every modal box the program would show, caught instead of shown; a question is
+// answered with `answer` (by default as Esc would answer it).
 class CaughtBoxes {
 public:
     CaughtBoxes()
     {
         morvane::platform::setMessageBoxHook(
             [this](const morvane::platform::BoxRequest& box) { boxes.push_back(box); });
+        morvane::platform::setQuestionBoxHook([this](const morvane::platform::QuestionRequest& question) {
+            questions.push_back(question);
+            return answer < 0 ? question.escapeAnswer : answer;
+        });
     }
-    ~CaughtBoxes() { morvane::platform::setMessageBoxHook({}); }
+    ~CaughtBoxes()
+    {
+        morvane::platform::setMessageBoxHook({});
+        morvane::platform::setQuestionBoxHook({});
+    }
     CaughtBoxes(const CaughtBoxes&) = delete;
     CaughtBoxes& operator=(const CaughtBoxes&) = delete;
 
     std::vector<morvane::platform::BoxRequest> boxes;
+    std::vector<morvane::platform::QuestionRequest> questions;
+    int answer = -1;
 };
 
 // The editor's document exactly as Scintilla holds it, NUL bytes included.

@@ -97,11 +97,12 @@ public:
         return program->ready;
     }
 
-    // Call from cleanup(); false if a message box was shown that the test did not take.
+    // Call from cleanup(); false if a message box or question was shown that the test
+    // did not take.
     bool stop()
     {
         program.reset();
-        const bool noBoxes = caught->boxes.empty();
+        const bool noBoxes = caught->boxes.empty() && caught->questions.empty();
         caught.reset();
         return noBoxes;
     }

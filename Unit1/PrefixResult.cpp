@@ -1,0 +1,48 @@
+// The set operations matched on the first 19 characters: offered by a result's
+// warning where A and B differ in shape, into a new result window of its own.
+
+#include <QAction>
+
+#include "AuditStatus.h"
+#include "EditorLines.h"
+#include "Exception.h"
+#include "IdList.h"
+#include "LongWork.h"
+#include "PrefixMatch.h"
+#include "TfrmId_a.h"
+#include "TfrmId_b.h"
+#include "TmainForm.h"
+
+using morvane::platform::EditorLines;
+
+void TmainForm::showFirst19Result(const QAction& command, morvane::SetOperation op, bool swapped,
+                                  morvane::Repeats repeats)
+{
+    if (!frmId_a || !frmId_b)
+        throw morvane::Exception("List windows A and B are not open");
+    const QString caption = command.text() + QStringLiteral("（按前19位）");
+    morvane::platform::LongWork work(caption.toStdString());
+    TfrmId& a = *frmId_a;
+    TfrmId& b = *frmId_b;
+    TfrmId& x = swapped ? b : a;
+    TfrmId& y = swapped ? a : b;
+    const std::string_view textX = EditorLines(*x.Memo1).text();
+    const std::string_view textY = EditorLines(*y.Memo1).text();
+    morvane::IdList result;
+    // Nothing edits the editors while this thread waits for the work.
+    morvane::platform::RunOffUiThread([&] {
+        morvane::IdList listX, listY;
+        listX.appendText(textX);
+        listY.appendText(textY);
+        result = morvane::MatchOnPrefix(op, listX, listY, 19);
+    });
+
+    TfrmId& window = openResult(command, repeats, morvane::Matching::First19);
+    window.setWindowTitle(caption);
+    try {
+        EditorLines(*window.Memo1).load(result);
+    } catch (...) {
+        window.close();   // no result is better than part of one under the operation's name
+        throw;
+    }
+}

@@ -1,0 +1,101 @@
+#include "LongLines.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <string.h>   // memrchr
+
+#include "IccidConversion.h"
+#include "IdentifierSplit.h"
+
+namespace morvane {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// The start of the first long line at or after `start` (a line's start), npos if none.
+// Any kLongLineBytes + 1 bytes that hold a break end every line that starts in them
+// short, so the walk jumps a window at a time to the window's last break: a list of
+// short lines costs one backward search a window, not one search a line.
+std::size_t findLongLine(std::string_view text, std::size_t start) noexcept
+{
+    while (start < text.size()) {
+        const std::size_t window = std::min(kLongLineBytes + 1, text.size() - start);
+        const void* lastBreak = ::memrchr(text.data() + start, '\n', window);
+        if (lastBreak == nullptr) return window > kLongLineBytes ? start : npos;
+        start = static_cast<std::size_t>(static_cast<const char*>(lastBreak) - text.data()) + 1;
+    }
+    return npos;
+}
+
+// The end of the line that starts at `start`: its break, or the text's end.
+std::size_t lineEnd(std::string_view text, std::size_t start) noexcept
+{
+    const std::size_t end = text.find('\n', start);
+    return end == npos ? text.size() : end;
+}
+
+// Length of the blank at s[i] (space, U+00A0, U+3000), 0 if none starts there.
+std::size_t blankAt(std::string_view s, std::size_t i) noexcept
+{
+    if (s[i] == ' ') return 1;
+    if (s.substr(i, 2) == "\xC2\xA0") return 2;
+    if (s.substr(i, 3) == "\xE3\x80\x80") return 3;
+    return 0;
+}
+
+} // namespace
+
+std::size_t CountLongLines(std::string_view text) noexcept
+{
+    std::size_t count = 0;
+    for (std::size_t at = findLongLine(text, 0); at != npos; at = findLongLine(text, lineEnd(text, at) + 1))
+        ++count;
+    return count;
+}
+
+std::size_t SplitAtBlanks(std::string_view line, char* out) noexcept
+{
+    std::size_t length = 0, runs = 0, i = 0;
+    while (i < line.size()) {
+        if (const std::size_t blank = blankAt(line, i)) {
+            i += blank;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < line.size() && blankAt(line, i) == 0) ++i;
+        if (runs++ != 0) out[length++] = '\n';
+        std::memcpy(out + length, line.data() + start, i - start);
+        length += i - start;
+    }
+    return runs >= 2 ? length : kLineKept;
+}
+
+std::string SplitLongLines(std::string_view text)
+{
+    std::string out;
+    out.resize(text.size());
+    std::size_t length = 0, copied = 0;
+    for (std::size_t at = findLongLine(text, 0); at != npos;) {
+        // The short lines before it, as they are.
+        std::memcpy(out.data() + length, text.data() + copied, at - copied);
+        length += at - copied;
+        const std::size_t end = lineEnd(text, at);
+        const std::string_view line = text.substr(at, end - at);
+        std::size_t split = SplitLine(line, out.data() + length);
+        if (split == kLineKept) split = SplitAtBlanks(line, out.data() + length);
+        if (split == kLineKept) {
+            std::memcpy(out.data() + length, line.data(), line.size());
+            split = line.size();
+        }
+        length += split;
+        copied = end;   // its break, if any, goes with the lines after it
+        at = end < text.size() ? findLongLine(text, end + 1) : npos;
+    }
+    std::memcpy(out.data() + length, text.data() + copied, text.size() - copied);
+    out.resize(length + text.size() - copied);
+    return out;
+}
+
+} // namespace morvane

@@ -1,0 +1,109 @@
+// The list editor's files: the context menu that reads and writes them, and files
+// dropped on the editor. The reading and writing themselves are in ListFiles.
+
+#include <algorithm>
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+
+#include "EditorLines.h"
+#include "ErrorDisplay.h"
+#include "FileDialogs.h"
+#include "ListEditor.h"
+#include "ListFiles.h"
+#include "LongWork.h"
+
+namespace morvane::platform {
+
+QMenu* ListEditor::createContextMenu()
+{
+    QMenu* menu = createStandardContextMenu();
+    menu->addSeparator();
+    // Queued: the dialogs open once the menu has gone.
+    QAction* open = menu->addAction(QStringLiteral("打开文件(&O)…"));
+    open->setObjectName(QStringLiteral("openFile"));
+    open->setEnabled(!isReadOnly());
+    connect(open, &QAction::triggered, this, &ListEditor::openFile, Qt::QueuedConnection);
+    QAction* save = menu->addAction(QStringLiteral("保存到文件(&S)…"));
+    save->setObjectName(QStringLiteral("saveToFile"));
+    connect(save, &QAction::triggered, this, &ListEditor::saveToFile, Qt::QueuedConnection);
+    return menu;
+}
+
+void ListEditor::contextMenuEvent(QContextMenuEvent* event)
+{
+    guarded([&] {
+        QMenu* menu = createContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+    });
+}
+
+bool ListEditor::canInsertFromMimeData(const QMimeData* source) const
+{
+    try {
+        return !droppedFiles(source).isEmpty() || QsciScintilla::canInsertFromMimeData(source);
+    } catch (...) {
+        return false;   // out of memory while looking: no drop
+    }
+}
+
+void ListEditor::insertFiles(const QStringList& paths)
+{
+    std::string text;
+    {
+        LongWork work("打开文件");
+        ShowStep("读取文件");
+        RunOffUiThread([&] { text = readListFiles(paths); });
+    }
+    // The question, if any, comes once the reading is done and its progress gone.
+    pasteText(text, TextOrigin::File);
+}
+
+void ListEditor::openFile()
+{
+    guarded([this] {
+        if (isReadOnly())
+            return;
+        const QString path = askForFile(this, FileDialogMode::Open);
+        if (!path.isEmpty())
+            insertFiles({path});
+    });
+    announceChange();
+}
+
+void ListEditor::saveToFile()
+{
+    guarded([this] {
+        const QString path = askForFile(this, FileDialogMode::Save);
+        if (path.isEmpty())
+            return;
+        LongWork work("保存到文件");
+        ShowStep("写入文件");
+        // The editor's own bytes: no input reaches the list while the work runs, so they
+        // stay as they are while another thread writes them.
+        const std::string_view text = EditorLines(*this).text();
+        RunOffUiThread([&] { writeListFile(path, text); });
+    });
+}
+
+void ListEditor::dropFiles(const QStringList& paths, long position)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, paths, position] {
+            guarded([&] {
+                if (isReadOnly())
+                    return;
+                const long length = SendScintilla(SCI_GETLENGTH);
+                SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(std::min(position, length)));
+                insertFiles(paths);
+            });
+            announceChange();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace morvane::platform

@@ -1,0 +1,508 @@
+// Files in and out of the list editor: its context menu, files dropped on it, the
+// encodings a file may come in, saves that fail without costing the old file, and
+// the question before a line longer than any identifier goes in.
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <random>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "FileDialogs.h"
+#include "ListEditor.h"
+#include "LongLines.h"
+#include "PlatformTestSupport.h"
+#include "TextDecoding.h"
+
+using morvane::platform::BoxIcon;
+using morvane::platform::FileDialogMode;
+using morvane::platform::FileDialogRequest;
+using morvane::platform::ListEditor;
+using testsupport::bytesOf;
+using testsupport::CaughtBoxes;
+using testsupport::pointAt;
+
+namespace {
+
+struct ShownEditor {
+    QWidget window;
+    ListEditor* editor;
+    ShownEditor() : editor(new ListEditor)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(editor);
+        window.resize(400, 300);
+        window.show();
+        editor->setFocus();
+    }
+};
+
+// The file dialog, answered with `path` (empty: cancelled); what it was asked.
+class AnsweredDialog {
+public:
+    explicit AnsweredDialog(QString path)
+    {
+        morvane::platform::setFileDialogHook([this, path](const FileDialogRequest& request) {
+            asked.push_back(request.mode);
+            return path;
+        });
+    }
+    ~AnsweredDialog() { morvane::platform::setFileDialogHook({}); }
+    AnsweredDialog(const AnsweredDialog&) = delete;
+    AnsweredDialog& operator=(const AnsweredDialog&) = delete;
+    std::vector<FileDialogMode> asked;
+};
+
+void putText(ListEditor& editor, const QByteArray& bytes)
+{
+    editor.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, "");
+    editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
+                         bytes.constData());
+    editor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    QCoreApplication::processEvents();   // the editor announces the change from the event loop
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QAction* menuEntry(QMenu& menu, const char* name)
+{
+    return menu.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+// The context menu's entry, chosen; its queued work done.
+void choose(ListEditor& editor, const char* name)
+{
+    const std::unique_ptr<QMenu> menu(editor.createContextMenu());
+    QAction* entry = menuEntry(*menu, name);
+    QVERIFY(entry && entry->isEnabled());
+    entry->trigger();
+    QCoreApplication::processEvents();
+}
+
+// Drops `data` at `at` as a file manager would (copy or move offered); true if taken.
+bool drop(ListEditor& editor, QMimeData& data, QPoint at)
+{
+    QWidget* view = editor.viewport();
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent dropped(QPointF(at), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &dropped);
+    QCoreApplication::processEvents();   // files are read once the drop has ended
+    return dropped.isAccepted() && dropped.dropAction() == Qt::CopyAction;
+}
+
+QString fileName(const QString& path)
+{
+    return QStringLiteral("\"%1\"").arg(path);
+}
+
+// A line of `n` ICCID-like numbers between commas: over the long-line limit for n >= 5,000.
+QByteArray commaLine(int n)
+{
+    QByteArray line;
+    for (int i = 0; i < n; ++i)
+        line += (i ? "," : "") + ("8986" + QByteArray::number(i).rightJustified(16, '0'));
+    return line;
+}
+
+} // namespace
+
+class ListFilesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder_;
+
+    QString path(const QString& name) const { return folder_.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setApplicationDisplayName(QStringLiteral("Morvane"));
+        QVERIFY(folder_.isValid());
+    }
+
+    void init() { testsupport::failOnWarnings(); }
+
+    void contextMenuOffersTheFiles()
+    {
+        ListEditor editor;
+        const std::unique_ptr<QMenu> menu(editor.createContextMenu());
+        QAction* open = menuEntry(*menu, "openFile");
+        QAction* save = menuEntry(*menu, "saveToFile");
+        QVERIFY(open && save);
+        QCOMPARE(open->text(), QStringLiteral("打开文件(&O)…"));
+        QCOMPARE(save->text(), QStringLiteral("保存到文件(&S)…"));
+        // After the edit control's own entries.
+        QCOMPARE(menu->actions().mid(menu->actions().size() - 2), (QList<QAction*>{open, save}));
+        editor.setReadOnly(true);
+        const std::unique_ptr<QMenu> readOnly(editor.createContextMenu());
+        QVERIFY(!menuEntry(*readOnly, "openFile")->isEnabled());
+        QVERIFY(menuEntry(*readOnly, "saveToFile")->isEnabled());
+    }
+
+    // Whatever a file holds comes in as the program's text, in place of the selection,
+    // its breaks made LF, as one change that one undo takes back.
+    void openReadsTheThreeEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("text");
+        const QByteArray fffd("\xEF\xBF\xBD");
+        QTest::newRow("UTF-8") << QByteArray("8986\n\xE4\xB8\xAD\xE6\x96\x87\n") << QByteArray("8986\n中文\n");
+        QTest::newRow("UTF-8 with a byte-order mark, CR LF")
+            << QByteArray("\xEF\xBB\xBF" "8986\r\n\xE4\xB8\xAD\r\n") << QByteArray("8986\n中\n");
+        QTest::newRow("GB18030 from Chinese Windows")
+            << QByteArray("ICCID\r\n\xD6\xD0\xCE\xC4\r\n\x81\x30\x84\x32" "8986\r\n")
+            << QByteArray("ICCID\n中文\n\xC2\xA0" "8986\n");
+        QTest::newRow("neither, as a paste takes it")
+            << QByteArray("\xFF\xFE" "8\x00" "9\x00\r\x00\n\x00", 10)
+            << fffd + fffd + QByteArray("8\x00" "9\x00\n\x00\n\x00", 8);
+        QTest::newRow("empty file") << QByteArray() << QByteArray();
+    }
+
+    void openReadsTheThreeEncodings()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, text);
+        const QString name = path(QStringLiteral("encoded.txt"));
+        QVERIFY(writeFile(name, file));
+        ListEditor editor;
+        putText(editor, "1\nXX\n2\n");
+        editor.SendScintilla(QsciScintillaBase::SCI_SETSEL, 2UL, 4L);   // XX
+        QSignalSpy changes(&editor, &QsciScintilla::textChanged);
+        CaughtBoxes caught;
+        AnsweredDialog dialog(name);
+        choose(editor, "openFile");
+        QCOMPARE(dialog.asked, std::vector<FileDialogMode>{FileDialogMode::Open});
+        QVERIFY(caught.boxes.empty() && caught.questions.empty());
+        QCOMPARE(bytesOf(editor), "1\n" + text + "\n2\n");
+        QCOMPARE(changes.count(), 1);
+        editor.undo();
+        QCOMPARE(bytesOf(editor), QByteArray("1\nXX\n2\n"));
+        QCOMPARE(editor.isUndoAvailable(), false);
+    }
+
+    // The neither-case is exactly what a paste of the same bytes makes of them.
+    void neitherIsWhatAPasteTakes()
+    {
+        std::mt19937 random(11);
+        std::uniform_int_distribution<int> byte(0, 255);
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray bytes(round % 24, '\0');
+            for (char& c : bytes)
+                c = static_cast<char>(byte(random) & 1 ? 0x80 | byte(random) : byte(random));
+            const std::string replaced = morvane::ReplaceMalformedUtf8({bytes.constData(), std::size_t(bytes.size())});
+            QCOMPARE(QByteArray::fromStdString(replaced), QString::fromUtf8(bytes).toUtf8());
+        }
+    }
+
+    // A file that cannot be read: the error box, and the list as it was.
+    void unreadableFilesLeaveTheList_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("missing") << QStringLiteral("missing.txt") << QStringLiteral("No such file or directory");
+        QTest::newRow("folder") << QStringLiteral("a-folder") << QStringLiteral("Is a directory");
+        QTest::newRow("named pipe") << QStringLiteral("a-pipe") << QStringLiteral("Not a regular file");
+        QTest::newRow("over 4 GB") << QStringLiteral("huge.txt")
+                                   << QStringLiteral("More than 4 GB of text; a list can hold at most 4 GB");
+    }
+
+    void unreadableFilesLeaveTheList()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, why);
+        QVERIFY(QDir(folder_.path()).mkpath(QStringLiteral("a-folder")));
+        ::mkfifo(QFile::encodeName(path(QStringLiteral("a-pipe"))).constData(), 0600);
+        {
+            // Sparse: no disk taken.
+            QFile huge(path(QStringLiteral("huge.txt")));
+            QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64{1} << 32));
+        }
+        ListEditor editor;
+        putText(editor, "8986\n");
+        CaughtBoxes caught;
+        AnsweredDialog dialog(path(name));
+        editor.openFile();
+        QCOMPARE(caught.boxes.size(), std::size_t{1});
+        QCOMPARE(caught.boxes[0].text, QStringLiteral("Cannot open file %1. %2.").arg(fileName(path(name)), why));
+        QCOMPARE(caught.boxes[0].icon, BoxIcon::Stop);
+        QCOMPARE(bytesOf(editor), QByteArray("8986\n"));
+        QVERIFY(!editor.isUndoAvailable());
+    }
+
+    // The whole list goes out, whatever is selected, every line followed by a break.
+    void saveWritesEveryLine_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("final break") << QByteArray("1\n2\n") << QByteArray("1\n2\n");
+        QTest::newRow("no final break") << QByteArray("1\n2") << QByteArray("1\n2\n");
+        QTest::newRow("empty lines") << QByteArray("1\n\n\n") << QByteArray("1\n\n\n");
+        QTest::newRow("empty list") << QByteArray() << QByteArray();
+        QTest::newRow("Chinese and NUL") << QByteArray("中\0文", 7) << QByteArray("中\0文\n", 8);
+    }
+
+    void saveWritesEveryLine()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, file);
+        const QString name = path(QStringLiteral("saved.txt"));
+        QFile::remove(name);
+        ListEditor editor;
+        putText(editor, text);
+        editor.SendScintilla(QsciScintillaBase::SCI_SETSEL, 0UL, 1L);
+        CaughtBoxes caught;
+        AnsweredDialog dialog(name);
+        choose(editor, "saveToFile");
+        QCOMPARE(dialog.asked, std::vector<FileDialogMode>{FileDialogMode::Save});
+        QVERIFY(caught.boxes.empty());
+        QCOMPARE(readFile(name), file);
+        QCOMPARE(bytesOf(editor), text);
+        QVERIFY(!editor.isUndoAvailable());
+        // A new file gets the permissions every new file of the process gets.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        struct stat written {};
+        QCOMPARE(::stat(QFile::encodeName(name).constData(), &written), 0);
+        QCOMPARE(written.st_mode & 0777, 0666 & ~mask);
+        QCOMPARE(QDir(folder_.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".saved")),
+                 QStringList());
+    }
+
+    // Saving over a file keeps its permissions; through a link, the file linked to is
+    // replaced and the link stays.
+    void saveOverAFileKeepsItsPermissionsAndLinks()
+    {
+        const QString target = path(QStringLiteral("old.txt"));
+        const QString link = path(QStringLiteral("link.txt"));
+        QVERIFY(writeFile(target, "old\n"));
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0640) == 0);
+        QFile::remove(link);
+        QVERIFY(QFile::link(target, link));
+        ListEditor editor;
+        putText(editor, "new");
+        CaughtBoxes caught;
+        AnsweredDialog dialog(link);
+        editor.saveToFile();
+        QVERIFY(caught.boxes.empty());
+        QCOMPARE(readFile(target), QByteArray("new\n"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        struct stat written {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &written), 0);
+        QCOMPARE(written.st_mode & 07777, mode_t{0640});
+    }
+
+    // A save that fails says so, leaves the old file as it was and nothing beside it.
+    void failedSaveLeavesTheOldFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("target is a folder") << QStringLiteral("folder");
+        QTest::newRow("folder missing") << QStringLiteral("missing");
+        QTest::newRow("disk full while writing") << QStringLiteral("full");
+        QTest::newRow("folder refuses writing") << QStringLiteral("read-only");
+    }
+
+    void failedSaveLeavesTheOldFile()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir place;
+        const QString old = place.filePath(QStringLiteral("list.txt"));
+        QVERIFY(writeFile(old, "old\n"));
+        QVERIFY(::chmod(QFile::encodeName(old).constData(), 0604) == 0);
+        QString target = old;
+        QString why;
+        // A process may write no more than its file-size limit: a disk that fills up
+        // part-way, for a process that may not make a full file system of its own.
+        std::function<void()> restore = [] {};
+        if (how == u"folder") {
+            target = place.filePath(QStringLiteral("sub"));
+            QVERIFY(QDir(place.path()).mkdir(QStringLiteral("sub")));
+            why = QStringLiteral("Is a directory");
+        } else if (how == u"missing") {
+            target = place.filePath(QStringLiteral("gone/list.txt"));
+            why = QStringLiteral("No such file or directory");
+        } else if (how == u"full") {
+            rlimit limit{};
+            QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+            const rlimit small{1000, limit.rlim_max};
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+            restore = [limit, previous] {
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                std::signal(SIGXFSZ, previous);
+            };
+            why = QStringLiteral("File too large");
+        } else {
+            if (::geteuid() == 0)
+                QSKIP("the administrator may write into any folder");
+            QVERIFY(::chmod(QFile::encodeName(place.path()).constData(), 0500) == 0);
+            restore = [&] { ::chmod(QFile::encodeName(place.path()).constData(), 0700); };
+            why = QStringLiteral("Permission denied");
+        }
+        ListEditor editor;
+        putText(editor, QByteArray(5000, '7'));
+        CaughtBoxes caught;
+        AnsweredDialog dialog(target);
+        editor.saveToFile();
+        restore();
+        QCOMPARE(caught.boxes.size(), std::size_t{1});
+        QCOMPARE(caught.boxes[0].text, QStringLiteral("Cannot create file %1. %2.").arg(fileName(target), why));
+        QCOMPARE(readFile(old), QByteArray("old\n"));
+        struct stat kept {};
+        QCOMPARE(::stat(QFile::encodeName(old).constData(), &kept), 0);
+        QCOMPARE(kept.st_mode & 07777, mode_t{0604});
+        QCOMPARE(QDir(place.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.txt")});
+        QCOMPARE(bytesOf(editor), QByteArray(5000, '7'));
+    }
+
+    // Files dropped from a file manager go in at the drop point, in order, a break
+    // between a file without a final one and the next; one change, one undo step.
+    void droppedFilesGoInAtTheDropPoint()
+    {
+        const QString first = path(QStringLiteral("first.txt"));
+        const QString second = path(QStringLiteral("second.txt"));
+        QVERIFY(writeFile(first, "1\r\n2"));
+        QVERIFY(writeFile(second, "\xD6\xD0\n"));   // GB18030
+        ShownEditor shown;
+        ListEditor& editor = *shown.editor;
+        putText(editor, "ab\ncd\n");
+        QSignalSpy changes(&editor, &QsciScintilla::textChanged);
+        CaughtBoxes caught;
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+        files.setText(first + QLatin1Char('\n') + second);   // what file managers add
+        QVERIFY(drop(editor, files, pointAt(editor, 3)));
+        QVERIFY(caught.boxes.empty());
+        QCOMPARE(bytesOf(editor), QByteArray("ab\n1\n2\n中\ncd\n"));
+        QCOMPARE(changes.count(), 1);
+        editor.undo();
+        QCOMPARE(bytesOf(editor), QByteArray("ab\ncd\n"));
+        QVERIFY(!editor.isUndoAvailable());
+
+        // One that cannot be read: the error box, and none of them goes in.
+        QMimeData withFolder;
+        withFolder.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(folder_.path())});
+        QVERIFY(drop(editor, withFolder, pointAt(editor, 0)));
+        QCOMPARE(caught.boxes.size(), std::size_t{1});
+        QVERIFY(caught.boxes[0].text.startsWith(QStringLiteral("Cannot open file %1.").arg(fileName(folder_.path()))));
+        QCOMPARE(bytesOf(editor), QByteArray("ab\ncd\n"));
+
+        // A link from a web page is text, as ever.
+        QMimeData link;
+        link.setUrls({QUrl(QStringLiteral("https://example.org/list.txt"))});
+        link.setText(QStringLiteral("https://example.org/list.txt"));
+        QVERIFY(drop(editor, link, pointAt(editor, 0)));
+        QCOMPARE(bytesOf(editor), QByteArray("https://example.org/list.txtab\ncd\n"));
+    }
+
+    // A line longer than any identifier is asked about before anything changes,
+    // whichever way it comes: split it (the default), take it as it is, or cancel.
+    void longLineQuestion_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("answer");
+        for (const char* how : {"paste", "drop", "file"}) {
+            QTest::newRow(QByteArray(how).append(", split").constData()) << QString::fromLatin1(how) << 0;
+            QTest::newRow(QByteArray(how).append(", as it is").constData()) << QString::fromLatin1(how) << 1;
+            QTest::newRow(QByteArray(how).append(", cancel").constData()) << QString::fromLatin1(how) << 2;
+        }
+    }
+
+    void longLineQuestion()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, answer);
+        const QByteArray line = commaLine(6000);   // 125,999 bytes
+        QVERIFY(line.size() > qsizetype(morvane::kLongLineBytes));
+        const QByteArray offered = "x\r\n" + line + "\r\n";
+        const QString name = path(QStringLiteral("long.txt"));
+        QVERIFY(writeFile(name, offered));
+        ShownEditor shown;
+        ListEditor& editor = *shown.editor;
+        putText(editor, "1\n");
+        CaughtBoxes caught;
+        caught.answer = answer;
+        AnsweredDialog dialog(name);
+        if (how == u"paste") {
+            QApplication::clipboard()->setText(QString::fromLatin1(offered));
+            editor.paste();
+        } else if (how == u"drop") {
+            QMimeData text;
+            text.setText(QString::fromLatin1(offered));
+            QVERIFY(drop(editor, text, pointAt(editor, 0)));
+        } else {
+            editor.openFile();
+        }
+        QCOMPARE(caught.questions.size(), std::size_t{1});
+        const morvane::platform::QuestionRequest& question = caught.questions[0];
+        QCOMPARE(question.answers.size(), 3);
+        QCOMPARE(question.defaultAnswer, 0);
+        QCOMPARE(question.escapeAnswer, 2);
+        QCOMPARE(question.answers[0], QStringLiteral("拆分成行(&S)"));
+        QCOMPARE(question.answers[1], how == u"file" ? QStringLiteral("原样读入(&K)") : QStringLiteral("原样粘贴(&K)"));
+        QVERIFY(question.text.contains(QStringLiteral("1行超过100,000字节")));
+        QVERIFY(caught.boxes.empty());
+
+        const QByteArray asItIs = "x\n" + line + "\n1\n";
+        if (answer == 0)
+            QCOMPARE(bytesOf(editor), QByteArray(asItIs).replace(',', '\n'));
+        else if (answer == 1)
+            QVERIFY(bytesOf(editor) == asItIs);
+        else
+            QCOMPARE(bytesOf(editor), QByteArray("1\n"));
+        QCOMPARE(editor.isUndoAvailable(), answer != 2);
+        if (answer != 2) {
+            editor.undo();
+            QCOMPARE(bytesOf(editor), QByteArray("1\n"));
+        }
+    }
+
+    // Short lines, whatever separators they hold, go in unasked and as they are.
+    void shortLinesAreNotAsked()
+    {
+        ListEditor editor;
+        CaughtBoxes caught;
+        const QByteArray line = commaLine(4000);   // 83,999 bytes
+        QApplication::clipboard()->setText(QString::fromLatin1(line));
+        editor.paste();
+        QVERIFY(caught.questions.empty());
+        QVERIFY(bytesOf(editor) == line);
+    }
+};
+
+QTEST_MAIN(ListFilesTest)
+#include "tst_listfiles.moc"
