@@ -10,7 +10,7 @@
 #include "ActionList.h"
 #include "AuditSummary.h"
 #include "IdList.h"
-#include "StreamedList.h"
+#include "SetOperations.h"
 #include "ui_mainForm.h"   // mdiArea, ToolBar, StatusBar1, MainMenu1, File1, Window1, Help1, the ten actions
 
 class QEvent;

@@ -1,8 +1,8 @@
 // The five set-operation commands: read A and B, run one engine operation, show the
 // result in a new list window. A and B are only read.
 
-#include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include <QMdiArea>
@@ -12,21 +12,21 @@
 #include "EditorLines.h"
 #include "ErrorDisplay.h"
 #include "Exception.h"
-#include "ListText.h"
+#include "LongWork.h"
 #include "MdiArrangement.h"
-#include "StreamedList.h"
+#include "SetOperations.h"
 #include "StreamedTexts.h"
 #include "TfrmId_a.h"
 #include "TfrmId_b.h"
 #include "TmainForm.h"
-#include "WaitCursor.h"
 
 using morvane::Repeats;
 using morvane::SetOperation;
 using morvane::StreamedList;
 using morvane::platform::EditorLines;
-using morvane::platform::ListText;
-using morvane::platform::WaitCursor;
+using morvane::platform::LongWork;
+using morvane::platform::RunOffUiThread;
+using morvane::platform::ShowStep;
 
 namespace {
 
@@ -36,18 +36,6 @@ TfrmId& input(TfrmId* window)
     if (!window)
         throw morvane::Exception("List windows A and B are not open");
     return *window;
-}
-
-// The most the result of `op` on texts x and y can take: each result line is a line of
-// x or y (with a break after a last line that had none).
-std::size_t resultBytesAtMost(SetOperation op, std::string_view x, std::string_view y)
-{
-    const std::size_t sizeX = x.size() + 1, sizeY = y.size() + 1;
-    if (op == SetOperation::Intersect)
-        return std::min(sizeX, sizeY);
-    if (op == SetOperation::Subtract)
-        return sizeX;
-    return sizeX + sizeY;
 }
 
 // Fills a result window just opened. A result that cannot be had whole is no result:
@@ -90,39 +78,35 @@ TfrmId& TmainForm::openResult(const QAction& command, morvane::Repeats repeats, 
 
 void TmainForm::showResult(const QAction& command, SetOperation op, TfrmId* x, TfrmId* y, Repeats repeats)
 {
-    WaitCursor busy;
-    // The lists are read straight from the editors' bytes, x on a second thread; this
-    // thread waits for it, so nothing edits the editors meanwhile.
+    const LongWork work(command.text().toStdString());
+    // The lists are read straight from the editors' bytes, x on a second thread, off
+    // this one; no input reaches the editors meanwhile.
     const std::string_view textX = EditorLines(*input(x).Memo1).text();
     const std::string_view textY = EditorLines(*input(y).Memo1).text();
-    StreamedList listX, listY;
-    morvane::platform::readTexts(textX, textY, listX, listY);
     const bool swapped = x == frmId_b;
     const auto matchFirst19 = [this, &command, op, swapped, repeats] {
         showFirst19Result(command, op, swapped, repeats);
     };
+    std::optional<morvane::OperationResult> result;
+    {
+        StreamedList listX, listY;
+        ShowStep(swapped ? "读取B和A" : "读取A和B");
+        RunOffUiThread([&] { morvane::platform::readTexts(textX, textY, listX, listY); });
+        ShowStep("排序");
+        RunOffUiThread([&] {
+            result.emplace(morvane::PrepareOperation(op, listX, listY));
+            result->bytes();   // the editor makes room for it before it changes
+        });
+    }
 
     // The window is filled only once tiled, so the lines are laid out once, at their
     // final width. The result is the text it opens with: there is nothing to undo to.
-    std::size_t bytes = 0, lines = 0;
-    if (morvane::OperationSize(op, listX, listY, bytes, lines)) {
-        // Its size known, the text goes in as it is written.
-        TfrmId& window = openResult(command, repeats, morvane::Matching::WholeLines, matchFirst19);
-        fillResult(window, [&](EditorLines& editor) {
-            editor.loadWritten(bytes, lines, [&](const morvane::BlockSink& sink) {
-                morvane::WriteOperation(op, listX, listY, sink);
-                listX = StreamedList();
-                listY = StreamedList();
-            });
-        });
-        return;
-    }
-    ListText result(resultBytesAtMost(op, textX, textY));
-    morvane::WriteOperation(op, listX, listY, result.sink());
-    listX = StreamedList();   // the keys go before the text goes in
-    listY = StreamedList();
+    ShowStep("写入结果");
     TfrmId& window = openResult(command, repeats, morvane::Matching::WholeLines, matchFirst19);
-    fillResult(window, [&](EditorLines& editor) { editor.loadText(result.text()); });
+    fillResult(window, [&](EditorLines& editor) {
+        editor.loadWritten(result->bytes(), result->lines(),
+                           [&](const morvane::BlockSink& sink) { result->write(sink); });
+    });
 }
 
 void TmainForm::atJiaojiExecute()

@@ -1,7 +1,8 @@
 // Engine figures on 1,000,000 random 20-digit ICCIDs (two lists sharing half their
 // lines): taking in text, sort, dedupe (also with one line of a million digits), the
 // four set operations (form:0 the ICCIDs, form:1 each padded with "F", form:2 with a
-// trailing blank on 1% of them), the 20-digit tool,
+// trailing blank on 1% of them, form:3 half of them padded, form:4 in five shapes,
+// form:5 the ICCIDs against B with a trailing blank on 20%), the 20-digit tool,
 // the audit of a list and of its text; and, for comparison, a sort of
 // text lines that goes through the locale collation.
 // Inputs are copied outside the timed part: an operation gets its lists by value.
@@ -30,7 +31,22 @@ struct Inputs {
     IdList padA, padB;       // the same ICCIDs with an "F" after each
     IdList blankA, blankB;   // ... with a trailing blank on 1% of them
     IdList longA;            // A and one line of 1,000,000 digits
+    IdList halfA, halfB;     // every other ICCID padded with "F"
+    IdList fiveA, fiveB;     // five shapes: bare, "F", a blank, quoted, labelled
+    IdList blank20B;         // B with a trailing blank on 20%
 };
+
+// ICCID k of a list in one of five shapes, by k.
+std::string inShape(const std::string& id, std::size_t k)
+{
+    switch (k % 5) {
+    case 1: return id.substr(0, 19) + "F";
+    case 2: return id + " ";
+    case 3: return "\"" + id + "\"";
+    case 4: return "ICCID:" + id;
+    default: return id;
+    }
+}
 
 const Inputs& inputs()
 {
@@ -56,6 +72,11 @@ const Inputs& inputs()
             made.padB.append(b[k].substr(0, 19) + "F");
             made.blankA.append(k % 100 == 7 ? a[k] + " " : a[k]);
             made.blankB.append(k % 100 == 7 ? b[k] + " " : b[k]);
+            made.halfA.append(k % 2 ? a[k].substr(0, 19) + "F" : a[k]);
+            made.halfB.append(k % 2 ? b[k].substr(0, 19) + "F" : b[k]);
+            made.fiveA.append(inShape(a[k], k));
+            made.fiveB.append(inShape(b[k], k));
+            made.blank20B.append(k % 5 == 3 ? b[k] + " " : b[k]);
         }
         made.longA = made.a;
         std::string digits;
@@ -135,16 +156,20 @@ void BM_SortCollation(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * inputs().words.count());
 }
 
-// The lists an operation runs on: 0 the ICCIDs, 1 padded with "F", 2 a blank on 1%.
+// The lists an operation runs on: 0 the ICCIDs, 1 padded with "F", 2 a blank on 1%,
+// 3 half padded, 4 five shapes, 5 a blank on 20% of B.
 std::pair<const IdList*, const IdList*> listsOf(std::int64_t form)
 {
     const Inputs& in = inputs();
+    if (form == 3) return {&in.halfA, &in.halfB};
+    if (form == 4) return {&in.fiveA, &in.fiveB};
+    if (form == 5) return {&in.a, &in.blank20B};
     if (form == 1) return {&in.padA, &in.padB};
     if (form == 2) return {&in.blankA, &in.blankB};
     return {&in.a, &in.b};
 }
 
-template <IdList (*Operation)(IdList, IdList)>
+template <SetOperation Operation>
 void BM_SetOperation(benchmark::State& state)
 {
     const auto [inA, inB] = listsOf(state.range(0));
@@ -152,7 +177,7 @@ void BM_SetOperation(benchmark::State& state)
         state.PauseTiming();
         IdList a = *inA, b = *inB;
         state.ResumeTiming();
-        IdList result = Operation(std::move(a), std::move(b));
+        IdList result = Operate(Operation, a, b);
         benchmark::DoNotOptimize(result.count());
         state.PauseTiming();
         result.clear();   // freeing the result is not part of the figure
@@ -193,10 +218,10 @@ BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortThenRemoveRepeats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DedupeWithLongLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortCollation)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetOperation<Intersect>)->Name("BM_Intersect")->ArgName("form")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetOperation<Unite>)->Name("BM_Unite")->ArgName("form")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetOperation<Subtract>)->Name("BM_Subtract")->ArgName("form")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetOperation<ComplementIntersection>)->Name("BM_ComplementIntersection")->ArgName("form")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetOperation<SetOperation::Intersect>)->Name("BM_Intersect")->ArgName("form")->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetOperation<SetOperation::Unite>)->Name("BM_Unite")->ArgName("form")->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetOperation<SetOperation::Subtract>)->Name("BM_Subtract")->ArgName("form")->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetOperation<SetOperation::ComplementIntersection>)->Name("BM_ComplementIntersection")->ArgName("form")->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompleteLinesTo20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AuditList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AuditText)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,8 @@
 
 #include "Exception.h"
 #include "IdList.h"
+#include "LineRules.h"
+#include "Luhn.h"
 #include "Utf8.h"
 
 namespace morvane {
@@ -50,15 +52,9 @@ char checkDigit(std::string_view text)
         if (chars != kCutLength || i != text.size()) return '6';
     }
     // Exactly 19 characters: each must be a single ASCII digit.
-    unsigned sum = 0;
-    std::size_t i = 0;
-    for (std::size_t pos = 0; pos < kCutLength; ++pos) {
-        const unsigned d = static_cast<unsigned char>(text[i]) - unsigned('0');
-        if (d > 9) rejectCharacter(text, i);   // also any byte of a longer character
-        sum += pos % 2 == 0 ? (2 * d) / 10 + (2 * d) % 10 : d;
-        ++i;
-    }
-    return static_cast<char>('0' + (9 * sum) % 10);
+    for (std::size_t i = 0; i < kCutLength; ++i)
+        if (!IsAsciiDigit(text[i])) rejectCharacter(text, i);   // also any byte of a longer character
+    return internal::LuhnDigitOf19(text.data());
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 
 #include "Bytes8.h"
 #include "LineSort.h"
-#include "ListForm.h"
+#include "SetOperations.h"
 #include "RadixSort.h"
 
 namespace morvane {
@@ -267,22 +267,9 @@ void IdList::replace(std::size_t i, std::string_view text)
 void IdList::sort()
 {
     if (spans_.size() < 2 || internal::IsSortedLines(*this)) return;
-    // Each part sorted on its own, the key parts as keys; then the parts merge. The
-    // text is freed once split: the keys stand for their lines.
-    internal::ListParts parts;
-    IdList* self[] = {this};
-    parts.split(self);
-    IdList sorted;
-    parts.visitKeys([&](auto& keys, const auto& codec) {
-        internal::RadixSort(keys[0].data(), keys[0].size());
-        IdList part;
-        internal::AppendLines(part, keys[0], codec);
-        keys.clear();
-        sorted = internal::MergeSorted(std::move(sorted), std::move(part));
-    });
-    IdList& rest = parts.rest()[0];
-    internal::SortLines(rest);
-    *this = internal::MergeSorted(std::move(sorted), std::move(rest));
+    // The lines less none: every line, repeats kept, in the one order; the key parts
+    // sorted as keys and merged with the rest (SetOperations.h).
+    *this = Operate(SetOperation::Subtract, *this, IdList());
 }
 
 void IdList::RemoveRepeats()

@@ -1,5 +1,7 @@
 #include "IdentifierSplit.h"
 
+#include "LineRules.h"
+
 #include <cstring>
 
 namespace morvane {
@@ -36,7 +38,7 @@ std::size_t blankBefore(std::string_view s, std::size_t end) noexcept
     return 0;
 }
 
-bool isDigit(char c) noexcept { return static_cast<unsigned char>(c) - unsigned{'0'} < 10u; }
+bool isDigit(char c) noexcept { return IsAsciiDigit(c); }
 
 // Whether the line is a number in scientific notation written with a decimal comma
 // ("8,98601E+19", a spreadsheet's): one damaged number, not two identifiers.

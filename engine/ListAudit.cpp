@@ -3,6 +3,7 @@
 #include "Bytes8.h"
 #include "IdentifierSplit.h"
 #include "LineSet.h"
+#include "Luhn.h"
 #include "Orders.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@ namespace {
 using internal::DistinctWalk;
 
 constexpr unsigned bitOf(AuditCategory c) noexcept { return CategoryBit(c); }
-
-bool isDigit(char c) noexcept { return static_cast<unsigned char>(c) - unsigned{'0'} < 10u; }
 
 // Length of the blank that starts, or ends, `s`; 0 if there is none.
 std::size_t blankAtStart(std::string_view s) noexcept
@@ -44,25 +43,7 @@ std::size_t blankAtEnd(std::string_view s) noexcept
 }
 
 using internal::kOnes;
-constexpr std::uint64_t kZeros = '0' * kOnes;   // eight '0' characters
-
-// The Luhn check digit of 24 ASCII digits held little-endian in three words, of which
-// the last five are '0' (they add nothing): the sum is twice the digits at even places,
-// less 9 for each of them over 4, plus the digits at odd places.
-char checkDigitOf19(std::uint64_t w0, std::uint64_t w1, std::uint64_t w2) noexcept
-{
-    constexpr std::uint64_t evens = 0x00FF00FF00FF00FFull;
-    auto byteSum = [](std::uint64_t x) { return static_cast<unsigned>((x * kOnes) >> 56); };
-    unsigned twice = 0, over4 = 0, odd = 0;
-    for (std::uint64_t w : {w0, w1, w2}) {
-        const std::uint64_t d = w - kZeros;   // each byte 0-9, no borrows
-        twice += byteSum(d & evens);
-        odd += byteSum(d & ~evens);
-        over4 += byteSum(((d + 0x7B * kOnes) >> 7) & kOnes & evens);   // d + 123 >= 128: d >= 5
-    }
-    const unsigned sum = 2 * twice - 9 * over4 + odd;
-    return static_cast<char>('0' + 9 * sum % 10);
-}
+using internal::kZeros;
 
 // The categories of a line of 19 or 20 bytes that are all digits, else 0: the shape
 // of nearly every line of an ICCID list, read a word at a time.
@@ -82,7 +63,7 @@ unsigned iccidCategories(std::string_view line) noexcept
         cats = bitOf(AuditCategory::Digits19);
     } else {
         const std::uint64_t payload = (w2 & 0xFFFFFF) | (kZeros & ~std::uint64_t{0xFFFFFF});
-        cats = bitOf(checkDigitOf19(w0, w1, payload) == line[19] ? AuditCategory::Iccid20 : AuditCategory::Iccid20BadCheck);
+        cats = bitOf(internal::LuhnDigitOfWords(w0, w1, payload) == line[19] ? AuditCategory::Iccid20 : AuditCategory::Iccid20BadCheck);
     }
     if (w1 >> 56 == '0' && w2 == kZeros) cats |= bitOf(AuditCategory::ZeroTail);   // all 0 from the 16th on
     return cats;
@@ -94,7 +75,7 @@ bool isScientific(std::string_view s) noexcept
     std::size_t i = 0;
     auto digits = [&] {
         const std::size_t start = i;
-        while (i < s.size() && isDigit(s[i])) ++i;
+        while (i < s.size() && IsAsciiDigit(s[i])) ++i;
         return i > start;
     };
     if (!digits()) return false;

@@ -12,7 +12,7 @@
 #include <cstddef>
 
 #include "IdList.h"
-#include "StreamedList.h"   // SetOperation
+#include "SetOperations.h"
 
 namespace morvane {
 

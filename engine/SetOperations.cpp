@@ -1,61 +1,464 @@
 #include "SetOperations.h"
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "KeyedOutput.h"
 #include "LineSort.h"
 #include "ListForm.h"
-#include "RadixSort.h"
+#include "Orders.h"
 #include "Walk.h"
 
 namespace morvane {
 
+using internal::NumberShape;
+using internal::PackedKey;
+
 namespace {
 
-// Splits both lists into their parts (ListForm.h), runs the walk of the operation's
-// table on each part, the key parts as keys, and merges the parts' results.
-template <class Steps>
-IdList runOperation(IdList a, IdList b)
-{
-    internal::ListParts parts;
-    IdList* lists[] = {&a, &b};
-    parts.split(lists);
-    IdList result;
-    parts.visitKeys([&](auto& keys, const auto& codec) {
-        internal::RadixSort(keys[0].data(), keys[0].size());
-        internal::RadixSort(keys[1].data(), keys[1].size());
-        const auto out = internal::WalkKeys<Steps>(keys[0], keys[1]);
-        keys.clear();
-        IdList part;
-        internal::AppendLines(part, out, codec);
-        result = internal::MergeSorted(std::move(result), std::move(part));
-    });
-    if (parts.anyRest()) {
-        IdList& x = parts.rest()[0];
-        IdList& y = parts.rest()[1];
-        internal::SortLines(x);
-        internal::SortLines(y);
-        IdList part;
-        internal::WalkLines<Steps>(x, y, part);
-        x.clear();
-        y.clear();
-        result = internal::MergeSorted(std::move(result), std::move(part));
+// One part's result, ascending: the lines of one shape as keys, wide digit lines as
+// keys, or lines of text. Parts hold different lines, so runs never share a line.
+struct Run {
+    enum class Kind { Shape, Wide, Text };
+    Kind kind = Kind::Text;
+    NumberShape shape;
+    std::vector<std::uint64_t> keys;
+    std::vector<PackedKey> wide;
+    IdList text;
+
+    std::size_t size() const noexcept
+    {
+        return kind == Kind::Shape ? keys.size() : kind == Kind::Wide ? wide.size() : text.count();
     }
-    // What RemoveRepeats does beyond the walk's removal of repeats: a result that is
-    // only the empty line is empty.
-    if constexpr (Steps::once)
-        if (result.count() == 1 && result.line(0).empty()) result.clear();
-    return result;
+    // The line of item i, in `scratch` where it has to be written.
+    std::string_view line(std::size_t i, std::string& scratch) const
+    {
+        if (kind == Kind::Text) return text.line(i);
+        scratch.resize(kind == Kind::Shape ? shape.length() : internal::kMaxPackedDigits);
+        if (kind == Kind::Shape) {
+            internal::WriteNumber(keys[i], shape, scratch.data());
+            return scratch;
+        }
+        return {scratch.data(), internal::UnpackDigits(wide[i], scratch.data())};
+    }
+    // The bytes of its lines, each with its LF.
+    std::size_t bytes() const noexcept
+    {
+        if (kind == Kind::Shape) return keys.size() * (shape.length() + 1);
+        std::size_t n = 0;
+        if (kind == Kind::Wide)
+            for (PackedKey k : wide) n += internal::PackedLength(k) + 1;
+        else
+            for (std::size_t i = 0; i < text.count(); ++i) n += text.line(i).size() + 1;
+        return n;
+    }
+};
+
+// Collects lines into a block of about a megabyte and hands full blocks to the sink.
+class BlockWriter {
+public:
+    explicit BlockWriter(const BlockSink& sink) : sink_(sink), block_(new char[kBlock]) {}
+
+    bool line(std::string_view text)
+    {
+        if (text.size() + 1 > kBlock) {   // a long line goes on its own
+            if (!flush()) return false;
+            std::string whole(text);
+            whole += '\n';
+            return ok_ = sink_(whole);
+        }
+        char* out = room(text.size() + 1);
+        if (!out) return false;
+        if (!text.empty()) std::memcpy(out, text.data(), text.size());
+        out[text.size()] = '\n';
+        used_ += text.size() + 1;
+        return true;
+    }
+    bool keys(internal::NumberLineWriter& writer, const std::uint64_t* key, const std::uint64_t* end)
+    {
+        const std::size_t bytes = writer.lineBytes();
+        for (; key != end; ++key) {
+            char* out = room(bytes);
+            if (!out) return false;
+            writer.write(*key, out);
+            used_ += bytes;
+        }
+        return true;
+    }
+    bool flush()
+    {
+        if (ok_ && used_) ok_ = sink_(std::string_view(block_.get(), used_));
+        used_ = 0;
+        return ok_;
+    }
+
+private:
+    // Room for `bytes` more, the block handed on first if need be; null if the sink stopped.
+    char* room(std::size_t bytes)
+    {
+        if (used_ + bytes > kBlock && !flush()) return nullptr;
+        return block_.get() + used_;
+    }
+
+    static constexpr std::size_t kBlock = 1 << 20;
+    const BlockSink& sink_;
+    std::unique_ptr<char[]> block_;
+    std::size_t used_ = 0;
+    bool ok_ = true;
+};
+
+// The lines of a result appended to a list, as they stand (a line of a list in
+// memory may hold what a text could not).
+class ListWriter {
+public:
+    explicit ListWriter(IdList& list) : list_(list) {}
+    bool line(std::string_view text)
+    {
+        list_.append(text);
+        return true;
+    }
+    bool keys(internal::NumberLineWriter& writer, const std::uint64_t* key, const std::uint64_t* end)
+    {
+        std::string line(writer.lineBytes(), '\n');
+        for (; key != end; ++key) {
+            writer.write(*key, line.data());
+            list_.append(std::string_view(line).substr(0, line.size() - 1));
+        }
+        return true;
+    }
+    bool flush() { return true; }
+
+private:
+    IdList& list_;
+};
+
+// The total order between items of different runs. Two runs of shapes with one head
+// and one number length order as their numbers where these differ (the collation
+// weighs such digits alone: OrdersAsNumbers), and as their tails, the same for every
+// number, where they do not: one comparison of keys. Any other pair compares lines.
+class RunOrder {
+public:
+    explicit RunOrder(const std::vector<Run>& runs) : runs_(runs), tie_(runs.size() * runs.size(), kLines)
+    {
+        std::string a, b;
+        for (std::size_t r = 0; r < runs.size(); ++r)
+            for (std::size_t s = 0; s < runs.size(); ++s) {
+                const Run &x = runs[r], &y = runs[s];
+                if (r == s || x.kind != Run::Kind::Shape || y.kind != Run::Kind::Shape ||
+                    x.shape.head != y.shape.head || x.shape.digits != y.shape.digits)
+                    continue;
+                a.resize(x.shape.length());
+                b.resize(y.shape.length());
+                internal::WriteNumber(0, x.shape, a.data());
+                internal::WriteNumber(0, y.shape, b.data());
+                tie_[r * runs.size() + s] = static_cast<signed char>(TotalOrder(a, b));
+            }
+    }
+
+    int operator()(std::size_t r, std::size_t i, std::size_t s, std::size_t j)
+    {
+        const signed char tie = tie_[r * runs_.size() + s];
+        if (tie != kLines) {
+            const std::uint64_t x = runs_[r].keys[i], y = runs_[s].keys[j];
+            return x < y ? -1 : x > y ? 1 : tie;
+        }
+        const std::string_view a = runs_[r].line(i, scratchA_), b = runs_[s].line(j, scratchB_);
+        return order_({a, internal::ClassOf(a)}, {b, internal::ClassOf(b)});
+    }
+
+private:
+    static constexpr signed char kLines = 2;
+    const std::vector<Run>& runs_;
+    std::vector<signed char> tie_;
+    internal::ClassifiedOrder order_;
+    std::string scratchA_, scratchB_;
+};
+
+// Threads for writing the result of this many keys: one unless there are many.
+unsigned outputThreads(std::size_t keys)
+{
+    constexpr std::size_t kManyKeys = std::size_t(1) << 20;
+    if (keys < kManyKeys) return 1;
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
 }
 
 } // namespace
 
-IdList Intersect(IdList a, IdList b) { return runOperation<internal::IntersectSteps>(std::move(a), std::move(b)); }
+struct OperationResult::Runs {
+    SetOperation op = SetOperation::Unite;
+    // One part alone (both lists of one shape, the commonest case): walked as it is
+    // written, on several threads.
+    std::optional<NumberShape> single;
+    std::vector<std::uint64_t> x, y;
+    // Otherwise each part's result, merged as it is written.
+    std::vector<Run> runs;
+    std::optional<std::size_t> bytes, lines;
 
-IdList Unite(IdList a, IdList b) { return runOperation<internal::UniteSteps>(std::move(a), std::move(b)); }
+    void count()
+    {
+        if (bytes) return;
+        if (single) {
+            lines = internal::CountKeyWalk(op, x, y);
+            bytes = *lines * (single->length() + 1);
+            return;
+        }
+        std::size_t b = 0, l = 0;
+        for (const Run& run : runs) b += run.bytes(), l += run.size();
+        bytes = b;
+        lines = l;
+    }
 
-IdList Subtract(IdList x, IdList y) { return runOperation<internal::SubtractSteps>(std::move(x), std::move(y)); }
+    template <class Out>
+    bool merge(Out& out);
+};
 
-IdList ComplementIntersection(IdList a, IdList b)
+// Repeatedly the run with the least head writes its lines up to the least head of the
+// others, found by galloping: a long stretch of one run costs a few comparisons.
+template <class Out>
+bool OperationResult::Runs::merge(Out& out)
 {
-    return runOperation<internal::ComplementSteps>(std::move(a), std::move(b));
+    std::vector<std::optional<internal::NumberLineWriter>> writers(runs.size());
+    for (std::size_t r = 0; r < runs.size(); ++r)
+        if (runs[r].kind == Run::Kind::Shape) writers[r].emplace(runs[r].shape);
+    std::string scratch;
+    const auto write = [&](std::size_t r, std::size_t from, std::size_t to) {
+        const Run& run = runs[r];
+        if (run.kind == Run::Kind::Shape) return out.keys(*writers[r], run.keys.data() + from, run.keys.data() + to);
+        for (std::size_t i = from; i < to; ++i)
+            if (!out.line(run.line(i, scratch))) return false;
+        return true;
+    };
+    RunOrder order(runs);
+    std::vector<std::size_t> active, at(runs.size(), 0);
+    for (std::size_t r = 0; r < runs.size(); ++r)
+        if (runs[r].size()) active.push_back(r);
+    const auto least = [&](std::size_t except) {
+        std::size_t best = runs.size();
+        for (std::size_t r : active)
+            if (r != except && (best == runs.size() || order(r, at[r], best, at[best]) < 0)) best = r;
+        return best;
+    };
+    std::size_t m = least(runs.size());
+    while (active.size() > 1) {
+        const std::size_t s = least(m);
+        // Lines of m below the head of s: from at[m] (below, as m's head is least) on.
+        const std::size_t n = runs[m].size();
+        const auto below = [&](std::size_t i) { return order(m, i, s, at[s]) < 0; };
+        std::size_t lo = at[m] + 1, hi = n;
+        for (std::size_t step = 1;; step *= 2) {
+            const std::size_t probe = at[m] + step;
+            if (probe >= n) break;
+            if (!below(probe)) {
+                hi = probe;
+                break;
+            }
+            lo = probe + 1;
+        }
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (below(mid))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (!write(m, at[m], lo)) return false;
+        at[m] = lo;
+        if (lo == n) active.erase(std::find(active.begin(), active.end(), m));
+        m = s;   // the least head now
+    }
+    if (!active.empty() && !write(active[0], at[active[0]], runs[active[0]].size())) return false;
+    return out.flush();
+}
+
+OperationResult::OperationResult(std::unique_ptr<Runs> runs) : runs_(std::move(runs)) {}
+OperationResult::OperationResult(OperationResult&&) noexcept = default;
+OperationResult& OperationResult::operator=(OperationResult&&) noexcept = default;
+OperationResult::~OperationResult() = default;
+
+std::size_t OperationResult::bytes()
+{
+    runs_->count();
+    return *runs_->bytes;
+}
+
+std::size_t OperationResult::lines()
+{
+    runs_->count();
+    return *runs_->lines;
+}
+
+bool OperationResult::write(const BlockSink& sink)
+{
+    Runs& r = *runs_;
+    if (r.single) {
+        // Ranges of under a megabyte of text: the text is still in the core's cache when
+        // it is written (ranges of megabytes cost more system time), and little is held.
+        constexpr std::size_t kRangeKeys = std::size_t(1) << 14;
+        const bool written = internal::WriteKeyWalk(r.op, r.x, r.y, *r.single, sink,
+                                                    outputThreads(r.x.size() + r.y.size()), kRangeKeys);
+        std::vector<std::uint64_t>().swap(r.x);
+        std::vector<std::uint64_t>().swap(r.y);
+        return written;
+    }
+    BlockWriter out(sink);
+    const bool written = r.merge(out);
+    r.runs.clear();
+    return written;
+}
+
+namespace {
+
+// Every shape keyed in either list, once.
+std::vector<NumberShape> shapesOf(internal::ListForm& a, internal::ListForm& b)
+{
+    std::vector<NumberShape> shapes;
+    for (internal::ListForm* form : {&a, &b})
+        for (const internal::ShapePart& part : form->parts())
+            if (std::find(shapes.begin(), shapes.end(), part.shape) == shapes.end()) shapes.push_back(part.shape);
+    return shapes;
+}
+
+std::vector<std::uint64_t>* keysOf(internal::ListForm& form, const NumberShape& shape)
+{
+    for (internal::ShapePart& part : form.parts())
+        if (part.shape == shape) return &part.keys;
+    return nullptr;
+}
+
+template <class K>
+void release(std::vector<K>& keys) noexcept
+{
+    std::vector<K>().swap(keys);
+}
+
+template <class Steps>
+void walkParts(internal::ListForm& a, internal::ListForm& b, const std::vector<NumberShape>& shapes,
+               std::vector<Run>& runs)
+{
+    std::vector<std::uint64_t> none;
+    for (const NumberShape& shape : shapes) {
+        std::vector<std::uint64_t>* x = keysOf(a, shape);
+        std::vector<std::uint64_t>* y = keysOf(b, shape);
+        Run run;
+        run.kind = Run::Kind::Shape;
+        run.shape = shape;
+        run.keys = internal::WalkKeys<Steps>(x ? *x : none, y ? *y : none);
+        if (x) release(*x);
+        if (y) release(*y);
+        if (!run.keys.empty()) runs.push_back(std::move(run));
+    }
+    if (!a.wide().empty() || !b.wide().empty()) {
+        Run run;
+        run.kind = Run::Kind::Wide;
+        run.wide = internal::WalkKeys<Steps>(a.wide(), b.wide());
+        release(a.wide());
+        release(b.wide());
+        if (!run.wide.empty()) runs.push_back(std::move(run));
+    }
+    if (!a.rest().empty() || !b.rest().empty()) {
+        internal::SortLines(a.rest());
+        internal::SortLines(b.rest());
+        Run run;
+        internal::WalkLines<Steps>(a.rest(), b.rest(), run.text);
+        a.rest().clear();
+        b.rest().clear();
+        // What RemoveRepeats does beyond the walk's removal of repeats: a result that
+        // is only the empty line is empty.
+        const bool onlyEmpty = Steps::once && runs.empty() && run.text.count() == 1 && run.text.line(0).empty();
+        if (!run.text.empty() && !onlyEmpty) runs.push_back(std::move(run));
+    }
+}
+
+} // namespace
+
+OperationResult PrepareOperation(SetOperation op, StreamedList& x, StreamedList& y)
+{
+    internal::ListForm& a = x.form();
+    internal::ListForm& b = y.form();
+    const std::vector<NumberShape> shapes = shapesOf(a, b);
+    a.takeFromRest(shapes);
+    b.takeFromRest(shapes);
+    auto runs = std::make_unique<OperationResult::Runs>();
+    runs->op = op;
+    std::size_t keyedParts = 0;
+    for (const NumberShape& shape : shapes) {
+        const auto* kx = keysOf(a, shape);
+        const auto* ky = keysOf(b, shape);
+        keyedParts += (kx && !kx->empty()) || (ky && !ky->empty());
+    }
+    const bool others = !a.wide().empty() || !b.wide().empty() || !a.rest().empty() || !b.rest().empty();
+    if (keyedParts == 1 && !others) {
+        for (const NumberShape& shape : shapes) {
+            auto* kx = keysOf(a, shape);
+            auto* ky = keysOf(b, shape);
+            if ((!kx || kx->empty()) && (!ky || ky->empty())) continue;
+            runs->single = shape;
+            if (kx) runs->x = std::move(*kx);
+            if (ky) runs->y = std::move(*ky);
+        }
+    } else {
+        internal::WithSteps(op, [&](auto steps) { walkParts<decltype(steps)>(a, b, shapes, runs->runs); });
+    }
+    x = StreamedList();
+    y = StreamedList();
+    return OperationResult(std::move(runs));
+}
+
+OperationResult PrepareDeduped(StreamedList& list)
+{
+    // The union with an empty list is the list sorted, each line once.
+    StreamedList none;
+    return PrepareOperation(SetOperation::Unite, list, none);
+}
+
+bool WriteOperation(SetOperation op, StreamedList& x, StreamedList& y, const BlockSink& sink)
+{
+    return PrepareOperation(op, x, y).write(sink);
+}
+
+bool WriteDeduped(StreamedList& list, const BlockSink& sink) { return PrepareDeduped(list).write(sink); }
+
+bool WriteLines(const IdList& list, const BlockSink& sink)
+{
+    BlockWriter writer(sink);
+    for (std::size_t i = 0, n = list.count(); i < n; ++i)
+        if (!writer.line(list.line(i))) return false;
+    return writer.flush();
+}
+
+namespace {
+
+StreamedList listOf(const IdList& list)
+{
+    StreamedList s;
+    s.expect(list.bufferBytes());
+    for (std::size_t i = 0, n = list.count(); i < n; ++i) s.append(list.line(i));
+    s.finish();
+    return s;
+}
+
+} // namespace
+
+IdList Operate(SetOperation op, const IdList& x, const IdList& y)
+{
+    StreamedList a = listOf(x), b = listOf(y);
+    OperationResult result = PrepareOperation(op, a, b);
+    IdList out;
+    OperationResult::Runs& r = *result.runs_;
+    if (r.single) {
+        out.reserve(0, result.bytes());
+        result.write([&](std::string_view block) {
+            out.appendText(block);
+            return true;
+        });
+        return out;
+    }
+    ListWriter writer(out);
+    r.merge(writer);
+    return out;
 }
 
 } // namespace morvane

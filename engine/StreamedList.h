@@ -1,25 +1,18 @@
 #pragma once
-// A list read as a stream of text for one command-line operation. Lists of one
-// shape (ICCIDs of one issuer, bare or padded) are keyed line by line as the text
-// comes, so their text is never held whole; any other list is held as an IdList.
-// Results are written in large blocks straight from the sorted keys.
+// A list read as a stream of text, or line by line, for one operation. Each line is
+// keyed by its shape as it comes (internal/ListForm.h decides how), so the text of
+// keyed lines is never held; the operation comes from SetOperations.h.
 
 #include <cstddef>
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "IdList.h"
-
 namespace morvane {
 
-enum class SetOperation { Intersect, Unite, Subtract, ComplementIntersection };
-
-// Receives the result's text in blocks of whole lines, each line followed by LF;
-// false stops the writing.
-using BlockSink = std::function<bool(std::string_view block)>;
+namespace internal {
+class ListForm;
+}
 
 class StreamedList {
 public:
@@ -35,38 +28,45 @@ public:
     // across pieces.
     void feed(std::string_view text);
 
+    // One whole line, without its break (a list already split into lines).
+    void append(std::string_view line);
+
     // The end of the text: a last line without a break is a line. Sorts the keys.
     void finish();
 
     // The lines taken in so far.
     std::size_t lines() const noexcept;
 
-    // The lines, in no particular order once finished.
-    IdList takeLines();
-
-    struct State;   // what the list holds; the implementation's own
+    // What the list holds: the operation's to take.
+    internal::ListForm& form() noexcept { return *form_; }
 
 private:
-    std::unique_ptr<State> state_;
-    friend bool WriteOperation(SetOperation, StreamedList&, StreamedList&, const BlockSink&);
-    friend bool WriteDeduped(StreamedList&, const BlockSink&);
-    friend bool OperationSize(SetOperation, const StreamedList&, const StreamedList&, std::size_t&, std::size_t&);
+    // Where the text after the break at s[at] starts; a CR that ends the piece may
+    // have its LF in the next one.
+    std::size_t pastBreak(std::string_view s, std::size_t at) noexcept;
+    void feedLines(std::string_view piece);
+
+    // A line begun in an earlier piece. Grown in place where the system can (a line
+    // with no end, /dev/zero, must not hold twice its bytes on its way to the limit).
+    class Pending {
+    public:
+        Pending() = default;
+        Pending(Pending&& other) noexcept;
+        Pending& operator=(Pending&& other) noexcept;
+        ~Pending();
+        bool empty() const noexcept { return size_ == 0; }
+        std::string_view view() const noexcept { return {data_, size_}; }
+        void append(std::string_view text);
+        void clear() noexcept { size_ = 0; }
+
+    private:
+        char* data_ = nullptr;
+        std::size_t size_ = 0, capacity_ = 0;
+    };
+
+    std::unique_ptr<internal::ListForm> form_;
+    Pending pending_;
+    bool skipLf_ = false;    // the last piece ended in CR: an LF first in the next ends no line
 };
-
-// Writes the result of `op` on x and y (Subtract: x minus y), as the operations of
-// SetOperations.h give it. False if the sink stopped.
-bool WriteOperation(SetOperation op, StreamedList& x, StreamedList& y, const BlockSink& sink);
-
-// The bytes and lines WriteOperation would write, when a walk over keys can tell
-// without writing (both lists keyed alike, with no lines of another kind); false
-// when only writing can tell.
-bool OperationSize(SetOperation op, const StreamedList& x, const StreamedList& y, std::size_t& bytes,
-                   std::size_t& lines);
-
-// Writes the list sorted, with RemoveRepeats applied.
-bool WriteDeduped(StreamedList& list, const BlockSink& sink);
-
-// Writes every line of a list, each followed by LF, in blocks.
-bool WriteLines(const IdList& list, const BlockSink& sink);
 
 } // namespace morvane

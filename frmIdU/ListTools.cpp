@@ -2,20 +2,20 @@
 
 #include <cstddef>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "EditorLines.h"
-#include "ListText.h"
+#include "LongWork.h"
 #include "RewrittenLines.h"
-#include "StreamedList.h"
+#include "SetOperations.h"
 #include "StreamedTexts.h"
+#include "Threads.h"
 
 using morvane::StreamedList;
 using morvane::platform::EditorLines;
 using morvane::platform::ListEditor;
-using morvane::platform::ListText;
 
 namespace morvane::listwindow {
 
@@ -33,6 +33,7 @@ std::size_t halfway(std::string_view text)
 
 void RunLineTool(ListEditor& editor, morvane::LineRewrite rewrite)
 {
+    const platform::LongWork work("转换");
     EditorLines lines(editor);
     const std::string_view text = lines.text();
     const std::size_t split = halfway(text);
@@ -40,20 +41,12 @@ void RunLineTool(ListEditor& editor, morvane::LineRewrite rewrite)
     RewrittenLines first(text.substr(0, split), firstLines);
     RewrittenLines second(text.substr(split), lines.count() - firstLines);
 
-    std::exception_ptr firstFailed, secondFailed;
-    std::thread other([&] {
-        try {
-            second.rewrite(rewrite);
-        } catch (...) {
-            secondFailed = std::current_exception();
-        }
+    platform::ShowStep("转换");
+    morvane::Failures failed;
+    platform::RunOffUiThread([&] {
+        failed = morvane::RunBesideCatching([&] { second.rewrite(rewrite); }, [&] { first.rewrite(rewrite); });
     });
-    try {
-        first.rewrite(rewrite);
-    } catch (...) {
-        firstFailed = std::current_exception();
-    }
-    other.join();
+    const std::exception_ptr firstFailed = failed.here, secondFailed = failed.beside;
 
     if (firstFailed) {
         if (first.written()) {
@@ -74,27 +67,26 @@ void RunLineTool(ListEditor& editor, morvane::LineRewrite rewrite)
 
 void DedupeList(ListEditor& editor)
 {
+    const platform::LongWork work("去重");
     // Read straight from the editor's bytes, in two halves at once (split after a
     // line break): the union of the halves is the list sorted, each line once.
     EditorLines lines(editor);
     const std::string_view text = lines.text();
     const std::size_t split = halfway(text);
-    StreamedList first, second;
-    morvane::platform::readTexts(text.substr(0, split), text.substr(split), first, second);
-    const auto write = [&](const morvane::BlockSink& sink) {
-        morvane::WriteOperation(morvane::SetOperation::Unite, first, second, sink);
-        first = StreamedList();   // the keys go as soon as the text is written
-        second = StreamedList();
-    };
-    std::size_t bytes = 0, count = 0;
-    if (morvane::OperationSize(morvane::SetOperation::Unite, first, second, bytes, count)) {
-        // Its size known, the text goes in as it is written.
-        lines.replaceWritten(bytes, count, write);
-        return;
+    std::optional<morvane::OperationResult> result;
+    {
+        StreamedList first, second;
+        platform::ShowStep("读取");
+        platform::RunOffUiThread(
+            [&] { morvane::platform::readTexts(text.substr(0, split), text.substr(split), first, second); });
+        platform::ShowStep("排序");
+        platform::RunOffUiThread([&] {
+            result.emplace(morvane::PrepareOperation(morvane::SetOperation::Unite, first, second));
+            result->bytes();
+        });
     }
-    ListText result(text.size() + 1);
-    write(result.sink());
-    lines.replaceText(result.text());
+    platform::ShowStep("写入结果");
+    lines.replaceWritten(result->bytes(), result->lines(), [&](const morvane::BlockSink& sink) { result->write(sink); });
 }
 
 } // namespace morvane::listwindow

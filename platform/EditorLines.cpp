@@ -1,6 +1,7 @@
 #include "EditorLines.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -18,7 +19,9 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "LineRules.h"
 #include "ListEditor.h"
+#include "LongWork.h"
 
 namespace morvane::platform {
 
@@ -52,34 +55,6 @@ std::string withPlatformBreaks(std::string_view text)
 long documentLength(const ListEditor& editor)
 {
     return editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-}
-
-// The LFs of a text, eight bytes at a time (a byte loop takes a sixth of a second
-// over 200 MB).
-std::size_t countLineFeeds(std::string_view text) noexcept
-{
-    constexpr std::uint64_t ones = 0x0101010101010101, high = ones * 0x80, low = ~high, lf = ones * '\n';
-    const char* p = text.data();
-    std::size_t words = text.size() / 8, count = 0;
-    while (words > 0) {
-        // At most 255 words a round: a byte of `lanes` counts at most 255 LFs.
-        const std::size_t round = std::min<std::size_t>(words, 255);
-        std::uint64_t lanes = 0;
-        for (std::size_t k = 0; k < round; ++k) {
-            std::uint64_t word;
-            std::memcpy(&word, p + 8 * k, 8);
-            const std::uint64_t x = word ^ lf;   // a zero byte where an LF was
-            lanes += (~(((x & low) + low) | x) & high) >> 7;
-        }
-        p += 8 * round;
-        words -= round;
-        // The eight byte counts added up, as four 16-bit sums first.
-        lanes = (lanes & 0x00FF00FF00FF00FF) + ((lanes >> 8) & 0x00FF00FF00FF00FF);
-        count += (lanes * 0x0001000100010001) >> 48;
-    }
-    for (const char* end = text.data() + text.size(); p < end; ++p)
-        count += *p == '\n';
-    return count;
 }
 
 // Hands the whole pages of [from, to) back to the system, which gives zeros if they
@@ -321,7 +296,7 @@ void EditorLines::replaceWithText(std::string_view text, std::string_view more, 
         text = normalised;
     if (!more.empty() && normaliseBreaks(more, normalisedMore))
         more = normalisedMore;
-    replaceWithLfText(text, more, countLineFeeds(text) + countLineFeeds(more), history, false);
+    replaceWithLfText(text, more, CountLineFeeds(text) + CountLineFeeds(more), history, false);
 }
 
 void EditorLines::replaceWithLfText(std::string_view text, std::string_view more, std::size_t lines, History history,
@@ -365,29 +340,30 @@ void EditorLines::replaceWritten(std::size_t bytes, std::size_t lines,
 void EditorLines::replaceWithWritten(std::size_t bytes, std::size_t lines, History history,
                                      const std::function<void(const BlockSink&)>& write)
 {
-    // The text is written into one buffer of its size on another thread while this one
-    // hands each finished part to the editor.
-    std::unique_ptr<char[]> buffer(new char[bytes == 0 ? 1 : bytes]);
+    // The writer's blocks are handed over one at a time as they come: the writer waits
+    // while this thread gives its block to the editor, so no copy of the text is made
+    // and nothing the size of the result is held beside the editor's own.
     std::mutex mutex;
     std::condition_variable progress;
-    std::size_t written = 0;   // bytes of the buffer written, under `mutex`
-    bool done = false, stop = false;
-    bool tooLong = false;   // the writer's alone
+    std::string_view block;   // the block on offer, under `mutex`
+    bool offered = false, done = false, stop = false;
+    std::size_t told = 0;     // the writer's alone: bytes offered so far
+    bool tooLong = false;     // the writer's alone
     std::exception_ptr failed;
 
     std::thread writer([&] {
-        std::size_t at = 0;
         try {
-            write([&](std::string_view block) {
-                if (block.size() > bytes - at) {
+            write([&](std::string_view piece) {
+                if (piece.size() > bytes - told) {
                     tooLong = true;
                     return false;
                 }
-                std::memcpy(buffer.get() + at, block.data(), block.size());
-                at += block.size();
-                const std::lock_guard<std::mutex> lock(mutex);
-                written = at;
-                progress.notify_one();
+                told += piece.size();
+                std::unique_lock<std::mutex> lock(mutex);
+                block = piece;
+                offered = true;
+                progress.notify_all();
+                progress.wait(lock, [&] { return !offered || stop; });
                 return !stop;
             });
         } catch (...) {
@@ -395,7 +371,7 @@ void EditorLines::replaceWithWritten(std::size_t bytes, std::size_t lines, Histo
         }
         const std::lock_guard<std::mutex> lock(mutex);
         done = true;
-        progress.notify_one();
+        progress.notify_all();
     });
     const auto finish = [&] {
         if (!writer.joinable())
@@ -403,51 +379,72 @@ void EditorLines::replaceWithWritten(std::size_t bytes, std::size_t lines, Histo
         {
             const std::lock_guard<std::mutex> lock(mutex);
             stop = true;
+            progress.notify_all();
         }
         writer.join();
     };
+    // Waits for the next block or the end, letting the event loop turn meanwhile (a
+    // cancel throws Cancelled from here); false at the end.
+    const auto next = [&](std::string_view& piece) {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!offered && !done) {
+            if (progress.wait_for(lock, std::chrono::milliseconds(50)) == std::cv_status::timeout) {
+                lock.unlock();
+                KeepAlive();
+                lock.lock();
+            }
+        }
+        if (!offered)
+            return false;
+        piece = block;
+        return true;
+    };
+    const auto taken = [&] {
+        const std::lock_guard<std::mutex> lock(mutex);
+        offered = false;
+        progress.notify_all();
+    };
 
-    std::size_t taken = 0;
+    std::size_t appended = 0;
     bool replaced = false;
+    std::string_view piece;
     try {
         // A writer fails, if at all, before its first block: the text stays as it was.
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            progress.wait(lock, [&] { return written > 0 || done; });
-            if (done && failed)
-                std::rethrow_exception(failed);
-        }
+        const bool any = next(piece);
+        if (!any && failed)
+            std::rethrow_exception(failed);
         replaceWith(bytes, lines, 0, history, [&] {
             replaced = true;
-            for (;;) {
-                std::size_t upTo = 0;
-                bool finished = false;
-                {
-                    std::unique_lock<std::mutex> lock(mutex);
-                    progress.wait(lock, [&] { return written > taken || done; });
-                    upTo = written;
-                    finished = done;
+            try {
+                for (bool more = any; more; more = next(piece)) {
+                    editor_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()),
+                                          piece.data());
+                    appended += piece.size();
+                    taken();
+                    KeepAlive();
                 }
-                if (upTo > taken) {
-                    editor_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(upTo - taken),
-                                          buffer.get() + taken);
-                    taken = upTo;
-                } else if (finished) {
-                    break;
-                }
+            } catch (...) {
+                finish();
+                if (history == History::Forgotten)
+                    editor_.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+                throw;
             }
             finish();
             // A text that did not come whole is taken back: within the edit where
             // nothing is recorded, by undoing the edit otherwise.
-            if ((failed || tooLong || taken != bytes) && history == History::Forgotten)
+            if ((failed || tooLong || appended != bytes) && history == History::Forgotten)
                 editor_.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
         });
     } catch (...) {
         finish();
+        // Whatever stopped it part-way (a cancel, a failed allocation), the text goes
+        // back to what it was.
+        if (replaced && history == History::Recorded)
+            editor_.undo();
         throw;
     }
     finish();
-    if (failed || tooLong || taken != bytes) {
+    if (failed || tooLong || appended != bytes) {
         if (replaced && history == History::Recorded)
             editor_.undo();
         if (failed)

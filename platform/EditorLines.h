@@ -8,7 +8,7 @@
 
 #include "IccidConversion.h"
 #include "IdList.h"
-#include "StreamedList.h"
+#include "SetOperations.h"
 
 namespace morvane::platform {
 
@@ -60,8 +60,9 @@ public:
     void replaceLfText(std::string_view text, std::string_view more, std::size_t lineFeeds);
     // As loadText and replaceText, for a text of `bytes` bytes in `lines` lines that
     // `write` gives to its sink in whole lines on another thread: the editor takes each
-    // piece as it comes. If `write` fails, or gives another size, the text is left as
-    // it was and the failure thrown (std::logic_error for a text of another size).
+    // piece as it comes, the event loop turning between pieces (LongWork.h). If `write`
+    // fails, gives another size, or the user cancels, the text is left as it was and
+    // the failure thrown (std::logic_error for a text of another size).
     void loadWritten(std::size_t bytes, std::size_t lines, const std::function<void(const BlockSink&)>& write);
     void replaceWritten(std::size_t bytes, std::size_t lines, const std::function<void(const BlockSink&)>& write);
 

@@ -1,36 +1,28 @@
 #include "StreamedTexts.h"
 
-#include <exception>
-#include <thread>
+#include <algorithm>
+
+#include "LongWork.h"
+#include "Threads.h"
 
 namespace morvane::platform {
 
 void readText(std::string_view text, StreamedList& list)
 {
+    // Pieces of a few megabytes: a cancel is seen within a few milliseconds.
+    constexpr std::size_t kPiece = std::size_t(4) << 20;
     list.expect(text.size());
-    list.feed(text);
+    for (std::size_t at = 0; at < text.size(); at += kPiece) {
+        if (CancelRequested())
+            throw Cancelled();
+        list.feed(text.substr(at, std::min(kPiece, text.size() - at)));
+    }
     list.finish();
 }
 
 void readTexts(std::string_view x, std::string_view y, StreamedList& listX, StreamedList& listY)
 {
-    std::exception_ptr failedX, failedY;
-    std::thread other([&] {
-        try {
-            readText(x, listX);
-        } catch (...) {
-            failedX = std::current_exception();
-        }
-    });
-    try {
-        readText(y, listY);
-    } catch (...) {
-        failedY = std::current_exception();
-    }
-    other.join();
-    for (const std::exception_ptr& failed : {failedX, failedY})
-        if (failed)
-            std::rethrow_exception(failed);
+    RunBeside([&] { readText(x, listX); }, [&] { readText(y, listY); });
 }
 
 } // namespace morvane::platform

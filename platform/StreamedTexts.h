@@ -1,6 +1,7 @@
 #pragma once
 // Texts read whole into streamed lists (StreamedList.h): keyed as they are read, and
-// sorted, with no copy of lines of one shape.
+// sorted, with no copy of keyed lines. Reading stops with Cancelled when the user
+// cancels the long work it belongs to (LongWork.h).
 
 #include <string_view>
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "LineRules.h"
+
 namespace morvane::internal {
 
 static_assert(std::endian::native == std::endian::little, "the line scans read words little-endian");
@@ -50,24 +52,8 @@ inline bool AllDigits8(std::uint64_t x) noexcept
     return NonDigits8(x) == 0;
 }
 
-// The index of the first CR or LF at or after `from`, or text.size() if none.
-inline std::size_t FindBreak(std::string_view text, std::size_t from = 0) noexcept
-{
-    // (y - 1) & ~y marks every zero byte of y, and false ones only above a true one:
-    // cheaper than ZeroBytes, and exact for the lowest, the only one wanted.
-    auto zeroBytes = [](std::uint64_t y) { return (y - kOnes) & ~y & kHigh; };
-    const char* p = text.data();
-    std::size_t i = from;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t x;
-        std::memcpy(&x, p + i, 8);
-        const std::uint64_t m = zeroBytes(x ^ ('\n' * kOnes)) | zeroBytes(x ^ ('\r' * kOnes));
-        if (m) return i + static_cast<std::size_t>(__builtin_ctzll(m) / 8);
-    }
-    for (; i < text.size(); ++i)
-        if (p[i] == '\n' || p[i] == '\r') return i;
-    return text.size();
-}
+// The line-break rule has its one home in LineRules.h.
+using morvane::FindBreak;
 
 // The number eight ASCII digits write, the first digit in the lowest byte. Three
 // rounds each join neighbouring lanes, the lower lane (the earlier, higher-order

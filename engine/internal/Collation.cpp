@@ -12,6 +12,7 @@
 #include <unicode/uset.h>
 
 #include "Exception.h"
+#include "LineRules.h"
 #include "Orders.h"
 
 namespace morvane::internal {
@@ -19,7 +20,7 @@ namespace morvane::internal {
 namespace {
 
 bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) { return IsAsciiDigit(c); }
 
 bool allOf(std::string_view s, bool (*pred)(char))
 {

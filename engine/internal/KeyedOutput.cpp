@@ -50,9 +50,9 @@ std::vector<Cut> cutsOf(Keys x, Keys y, std::size_t step)
 // The walk's output: each kept key written as its line. A full buffer is handed on
 // by `flush` (only ever full in a range of many repeated keys; see RangeWriter).
 template <bool once, class Flush>
-class LineOut {
+class TextOut {
 public:
-    LineOut(NumberLineWriter& writer, char* begin, char* end, Flush& flush)
+    TextOut(NumberLineWriter& writer, char* begin, char* end, Flush& flush)
         : writer_(writer), begin_(begin), next_(begin), last_(end - writer.lineBytes()), bytes_(writer.lineBytes()),
           flush_(flush)
     {
@@ -164,7 +164,7 @@ private:
             hand(begin, end);
             return begin;
         };
-        LineOut<Steps::once, decltype(flush)> out(writer, buffer.get(), buffer.get() + room, flush);
+        TextOut<Steps::once, decltype(flush)> out(writer, buffer.get(), buffer.get() + room, flush);
         Walk<Steps>(x, y, KeyOrder{}, out);
         if (!inTurn) waitTurn(r);
         inTurn = true;
@@ -203,32 +203,19 @@ private:
     std::uint64_t last_ = 0;
 };
 
-// Calls `f` with the steps of the walk `op`.
-template <class F>
-decltype(auto) withSteps(SetOperation op, F&& f)
-{
-    switch (op) {
-    case SetOperation::Intersect: return f(IntersectSteps{});
-    case SetOperation::Unite: return f(UniteSteps{});
-    case SetOperation::Subtract: return f(SubtractSteps{});
-    case SetOperation::ComplementIntersection: break;
-    }
-    return f(ComplementSteps{});
-}
-
 } // namespace
 
 bool WriteKeyWalk(SetOperation op, Keys x, Keys y, const NumberShape& shape, const BlockSink& sink, unsigned threads,
                   std::size_t rangeKeys)
 {
-    return withSteps(op, [&](auto steps) {
+    return WithSteps(op, [&](auto steps) {
         return RangeWriter<decltype(steps)>(x, y, shape, sink, rangeKeys).run(threads);
     });
 }
 
 std::size_t CountKeyWalk(SetOperation op, Keys x, Keys y)
 {
-    return withSteps(op, [&](auto steps) {
+    return WithSteps(op, [&](auto steps) {
         using Steps = decltype(steps);
         CountOut<Steps::once> out;
         Walk<Steps>(x, y, KeyOrder{}, out);

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "NumberLines.h"
-#include "StreamedList.h"
+#include "SetOperations.h"
 
 namespace morvane::internal {
 

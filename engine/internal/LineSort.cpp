@@ -13,8 +13,6 @@ namespace morvane::internal {
 
 namespace {
 
-bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
-
 // Sorts lines ascending in the total order of lines none of which is a digit line,
 // through ICU sort keys computed once per line, with ByteOrder breaking their ties.
 void sortByCollationKeys(std::vector<std::string_view>& lines)
@@ -120,7 +118,7 @@ LineClass ClassOf(std::string_view line) noexcept
     std::size_t k = 0;
     // Digit lines, the common case, eight bytes at a time.
     while (k + 8 <= n && AllDigits8(Load8(p + k))) k += 8;
-    while (k < n && isDigit(p[k])) ++k;
+    while (k < n && IsAsciiDigit(p[k])) ++k;
     if (k == n) {
         c.digits = c.ascii = true;
         c.runLength = static_cast<std::uint32_t>(n);
@@ -129,13 +127,13 @@ LineClass ClassOf(std::string_view line) noexcept
     std::size_t bestStart = 0, bestLength = k;
     unsigned char any = 0;
     while (k < n) {
-        if (!isDigit(p[k])) {
+        if (!IsAsciiDigit(p[k])) {
             any |= static_cast<unsigned char>(p[k]);
             ++k;
             continue;
         }
         const std::size_t start = k;
-        while (k < n && isDigit(p[k])) ++k;
+        while (k < n && IsAsciiDigit(p[k])) ++k;
         if (k - start > bestLength) bestStart = start, bestLength = k - start;
     }
     c.ascii = any < 0x80;

@@ -2,111 +2,177 @@
 
 #include <algorithm>
 
+#include "Memory.h"
+#include "Orders.h"
+#include "RadixSort.h"
+
 namespace morvane::internal {
 
 namespace {
 
-// The shape of the numbers part: the commonest, among lines spread evenly over the
-// lists, of those in which lines order as their numbers.
-bool chooseShape(std::span<IdList* const> lists, NumberShape& shape)
+// Digit lines longer than a shape's number and its one-digit head: keyed wide, never
+// by shape (their heads would make a shape of nearly every line).
+constexpr std::size_t kShapedDigitLine = 20;
+
+// Once the lines no part keys outnumber an eighth of those keyed (and a few), the
+// list is taken for text: classifying each line would cost more than it saves.
+bool mostlyText(std::size_t others, std::size_t keyed) noexcept { return others > keyed / 8 + 64; }
+
+// A line of a list in memory may hold a break, which its written line could not keep.
+bool holdsBreak(const NumberShape& shape) noexcept
 {
-    constexpr std::size_t kSamples = 64;
-    std::size_t total = 0;
-    for (const IdList* list : lists) total += list->count();
-    std::vector<std::pair<NumberShape, std::size_t>> seen;
-    std::size_t index = 0, next = 0;
-    for (const IdList* list : lists) {
-        for (; next < index + list->count(); next += std::max<std::size_t>(1, total / kSamples)) {
-            NumberShape s;
-            if (!ShapeOfLine(list->line(next - index), s)) continue;
-            auto it = std::find_if(seen.begin(), seen.end(), [&](const auto& e) { return e.first == s; });
-            if (it != seen.end())
-                ++it->second;
-            else if (OrdersAsNumbers(s))
-                seen.emplace_back(std::move(s), 1);
-        }
-        index += list->count();
-    }
-    if (seen.empty()) return false;
-    shape = std::max_element(seen.begin(), seen.end(), [](const auto& x, const auto& y) { return x.second < y.second; })->first;
-    return true;
+    return shape.head.find_first_of("\r\n") != std::string::npos || shape.tail.find_first_of("\r\n") != std::string::npos;
 }
 
 } // namespace
 
-void ListParts::split(std::span<IdList* const> lists)
+ShapePart& ListForm::addPart(const NumberShape& shape)
 {
-    const std::size_t n = lists.size();
-    numbers_.assign(n, {});
-    wide_.assign(n, {});
-    narrow_.assign(n, {});
-    rest_.assign(n, {});
-    const bool haveShape = chooseShape(lists, numberCodec_.shape);
-    const NumberShape& shape = numberCodec_.shape;
-    for (std::size_t l = 0; l < n; ++l) {
-        IdList& list = *lists[l];
-        const std::size_t count = list.count();
-        std::vector<std::uint64_t>& numbers = numbers_[l];
-        std::vector<PackedKey>& wide = wide_[l];
-        IdList& rest = rest_[l];
-        std::size_t k = 0;
-        if (haveShape) {
-            // Lists of one shape, the common case: no other part is touched until a
-            // line of another kind shows.
-            numbers.resize(count);
-            for (; k < count && ReadNumber(list.line(k), shape, numbers[k]); ++k) {}
-            numbers.resize(k);
-        }
-        for (; k < count; ++k) {
-            const std::string_view s = list.line(k);
+    ShapePart& part = parts_.emplace_back(shape);
+    // Room for the whole text in this shape, asked once; only the first part's is
+    // mapped ahead (the others' stays unused address space until it is written).
+    part.keys.reserve(expected_ / (shape.length() + 1) + 1);
+    if (parts_.size() == 1) Prefault(part.keys.data(), part.keys.capacity() * sizeof(std::uint64_t));
+    return part;
+}
+
+const char* ListForm::takeRun(const char* p, const char* end)
+{
+    const std::size_t n = parts_.size();
+    for (std::size_t next = current_; next < n;) {
+        current_ = next;
+        ShapePart& part = parts_[current_];
+        const std::size_t had = part.keys.size();
+        if (part.reader.usable()) {
+            p = part.reader.readRun(p, end, part.keys);
+        } else {
+            const std::size_t length = part.shape.length();
             std::uint64_t number;
-            PackedKey key;
-            if (haveShape && ReadNumber(s, shape, number))
-                numbers.push_back(number);
-            else if (TryPackDigits(s, key))
-                wide.push_back(key);
-            else
-                rest.append(s);
+            while (end - p > static_cast<std::ptrdiff_t>(length) && p[length] == '\n' &&
+                   ReadNumber(std::string_view(p, length), part.shape, number)) {
+                part.keys.push_back(number);
+                p += length + 1;
+            }
         }
-        list.clear();
+        keyed_ += part.keys.size() - had;
+        // Shapes mixed line by line (half the ICCIDs padded): the next line read as
+        // another part's, as words, without looking for its end first.
+        next = n;
+        for (std::size_t k = 0; k < n; ++k) {
+            ShapePart& other = parts_[k];
+            std::uint64_t number;
+            if (k == current_ || !other.reader.usable() ||
+                end - p <= static_cast<std::ptrdiff_t>(other.reader.length()) || !other.reader.read(p, number))
+                continue;
+            other.keys.push_back(number);
+            ++keyed_;
+            p += other.reader.length() + 1;
+            next = k;
+            break;
+        }
     }
-    narrowDigits();
+    return p;
 }
 
-void ListParts::narrowDigits()
+void ListForm::take(std::string_view line)
 {
-    PackedKey anyOne = 0, allOne = ~PackedKey(0);
-    for (const auto& keys : wide_)
-        for (PackedKey k : keys) {
-            anyOne |= k;
-            allOne &= k;
+    std::uint64_t number;
+    const std::size_t n = parts_.size();
+    // The part of the line before first: lines of one shape come in runs.
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t at = current_ + k < n ? current_ + k : current_ + k - n;
+        if (ReadNumber(line, parts_[at].shape, number)) {
+            parts_[at].keys.push_back(number);
+            current_ = at;
+            ++keyed_;
+            return;
         }
-    if (!anyKeys(wide_)) return;
-    const PackedKey differs = anyOne ^ allOne;
-    int low = 0;
-    if (differs != 0) {
-        const auto lo = static_cast<std::uint64_t>(differs), hi = static_cast<std::uint64_t>(differs >> 64);
-        low = lo ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(hi);
-        const int high = hi ? 127 - __builtin_clzll(hi) : 63 - __builtin_clzll(lo);
-        if (high - low + 1 > 64) return;   // wide it stays
     }
-    // Only a 64-bit window varies: the keys narrowed to it, half the memory and traffic.
-    // The narrowed key keeps the shared bits above the window that fit, which changes
-    // neither its order nor the line it gives back.
-    narrowCodec_ = {allOne, low};
-    for (std::size_t l = 0; l < wide_.size(); ++l) {
-        std::vector<PackedKey>& wide = wide_[l];
-        narrow_[l].resize(wide.size());
-        for (std::size_t k = 0; k < wide.size(); ++k) narrow_[l][k] = static_cast<std::uint64_t>(wide[k] >> low);
-        std::vector<PackedKey>().swap(wide);
-    }
+    if (asText_)
+        rest_.append(line);
+    else
+        takeOther(line);
 }
 
-bool ListParts::anyRest() const noexcept
+void ListForm::takeOther(std::string_view line)
 {
-    for (const IdList& r : rest_)
-        if (!r.empty()) return true;
-    return false;
+    if (line.size() > kShapedDigitLine && IsDigitLine(line)) {
+        PackedKey key;
+        if (TryPackDigits(line, key)) {
+            wide_.push_back(key);
+            return;
+        }
+    } else if (NumberShape shape; ShapeOfLine(line, shape) && !holdsBreak(shape)) {
+        const bool refused = std::find(refused_.begin(), refused_.end(), shape) != refused_.end();
+        if (!refused && !OrdersAsNumbers(shape)) {
+            if (refused_.size() < 4 * kMaxShapes) refused_.push_back(shape);
+        } else if (!refused) {
+            if (parts_.size() < kMaxShapes) {
+                std::uint64_t number;
+                ReadNumber(line, shape, number);
+                addPart(shape).keys.push_back(number);
+                current_ = parts_.size() - 1;
+                ++keyed_;
+                return;
+            }
+            mixed_ = true;   // a shape past the limit: its lines stay text
+        }
+    }
+    rest_.append(line);
+    if (mostlyText(rest_.count(), keyed_)) asText_ = mixed_ = true;
+}
+
+void ListForm::sortKeys()
+{
+    for (ShapePart& part : parts_) RadixSort(part.keys.data(), part.keys.size());
+    RadixSort(wide_.data(), wide_.size());
+}
+
+void ListForm::takeFromRest(const std::vector<NumberShape>& shapes)
+{
+    if (!mixed_ || rest_.empty()) return;
+    std::vector<std::size_t> grown;
+    std::vector<std::size_t> index;   // the part of each shape
+    for (const NumberShape& shape : shapes) {
+        auto it = std::find_if(parts_.begin(), parts_.end(), [&](const ShapePart& p) { return p.shape == shape; });
+        if (it == parts_.end()) {
+            parts_.emplace_back(shape);
+            it = parts_.end() - 1;
+        }
+        index.push_back(static_cast<std::size_t>(it - parts_.begin()));
+    }
+    std::vector<bool> gained(parts_.size(), false);
+    bool wideGained = false;
+    IdList others;
+    for (std::size_t i = 0, n = rest_.count(); i < n; ++i) {
+        const std::string_view line = rest_.line(i);
+        std::uint64_t number;
+        PackedKey key;
+        bool keyed = false;
+        for (std::size_t at : index)
+            if (ReadNumber(line, parts_[at].shape, number)) {
+                parts_[at].keys.push_back(number);
+                gained[at] = keyed = true;
+                break;
+            }
+        if (!keyed && line.size() > kShapedDigitLine && IsDigitLine(line) && TryPackDigits(line, key)) {
+            wide_.push_back(key);
+            wideGained = keyed = true;
+        }
+        if (!keyed) others.append(line);
+    }
+    rest_ = std::move(others);
+    for (std::size_t at = 0; at < parts_.size(); ++at)
+        if (gained[at]) RadixSort(parts_[at].keys.data(), parts_[at].keys.size());
+    if (wideGained) RadixSort(wide_.data(), wide_.size());
+    mixed_ = false;
+}
+
+std::size_t ListForm::lines() const noexcept
+{
+    std::size_t n = rest_.count() + wide_.size();
+    for (const ShapePart& part : parts_) n += part.keys.size();
+    return n;
 }
 
 } // namespace morvane::internal

@@ -1,20 +1,23 @@
 #pragma once
-// The one place that decides how the lines of lists are held while they are sorted
-// and walked. Each line goes to one of three parts, the same way in every list of
-// one operation:
-//   numbers  lines of one shape (a head, a number of at most 19 digits, a tail) that
-//            order as their numbers: ICCIDs of one issuer, bare or padded; 64-bit keys
-//   digits   other digit lines of at most 32 digits: 128-bit keys, narrowed to 64 bits
-//            where only 64 bits vary between them
-//   rest     every other line, sorted and walked as text (LineSort.h)
-// The parts hold disjoint sets of lines, and every set operation counts each line on
+// The one place that decides how the lines of a list are held while they are sorted
+// and walked. Each line goes to one part, by its own bytes alone, so that a line goes
+// to the same part in every list of an operation:
+//   shapes  a part for each shape (a head, a number of at most 19 digits, a tail; the
+//           shape ShapeOfLine finds) whose lines order as their numbers: ICCIDs of
+//           each issuer, bare, padded, with a trailing blank; 64-bit keys
+//   wide    digit lines of 21 to 32 digits: 128-bit keys
+//   rest    every other line, sorted and walked as text (LineSort.h)
+// The parts hold disjoint sets of lines and every set operation counts each line on
 // its own, so an operation runs on each part apart and the parts' results merge into
-// the whole result. Keys stand for their lines byte for byte: the lines come back
-// from them.
+// the whole result (ResultRuns.h). Keys stand for their lines byte for byte.
+//
+// A list keys at most kMaxShapes shapes, and one that turns out to be mostly text is
+// held as text from there on: such a list is "mixed", its rest may hold lines of a
+// keyed shape, and those are taken out of it (takeFromRest) before it is walked.
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <string_view>
 #include <vector>
 
 #include "DigitKeys.h"
@@ -23,75 +26,58 @@
 
 namespace morvane::internal {
 
-// How a key gives back its line: length(key) bytes, written by write(key, out).
-struct NumberCodec {
+inline constexpr std::size_t kMaxShapes = 16;
+
+struct ShapePart {
+    explicit ShapePart(const NumberShape& s) : shape(s), reader(s) {}
     NumberShape shape;
-    std::size_t length(std::uint64_t) const noexcept { return shape.length(); }
-    std::size_t write(std::uint64_t key, char* out) const noexcept
-    {
-        WriteNumber(key, shape, out);
-        return shape.length();
-    }
+    NumberLineReader reader;
+    std::vector<std::uint64_t> keys;
 };
 
-struct NarrowCodec {
-    PackedKey common = 0;   // the bits every key shares
-    int low = 0;            // where the varying bits start
-    PackedKey widen(std::uint64_t key) const noexcept { return common | (static_cast<PackedKey>(key) << low); }
-    std::size_t length(std::uint64_t key) const noexcept { return PackedLength(widen(key)); }
-    std::size_t write(std::uint64_t key, char* out) const noexcept { return UnpackDigits(widen(key), out); }
-};
-
-struct WideCodec {
-    std::size_t length(PackedKey key) const noexcept { return PackedLength(key); }
-    std::size_t write(PackedKey key, char* out) const noexcept { return UnpackDigits(key, out); }
-};
-
-// Lists split into their parts, one entry per list in each part.
-class ListParts {
+class ListForm {
 public:
-    // Splits every list and empties it.
-    void split(std::span<IdList* const> lists);
+    // The text will be about this many bytes.
+    void expect(std::size_t bytes) noexcept { expected_ = bytes; }
 
-    // Calls f(keys, codec) for each key part that holds a line: keys the part's
-    // vectors (std::vector<std::vector<K>>&, one per list), codec the one that gives
-    // their lines back.
-    template <class F>
-    void visitKeys(F&& f)
-    {
-        if (anyKeys(numbers_)) f(numbers_, numberCodec_);
-        if (anyKeys(narrow_)) f(narrow_, narrowCodec_);
-        if (anyKeys(wide_)) f(wide_, WideCodec{});
-    }
+    // Takes one line (without its break).
+    void take(std::string_view line);
 
-    // The other lines of each list, in their order.
-    std::vector<IdList>& rest() noexcept { return rest_; }
-    bool anyRest() const noexcept;
+    // Takes the lines from p on that end in LF and have the shape of the part last
+    // used, up to `end`; returns where they stop.
+    const char* takeRun(const char* p, const char* end);
+
+    // Whether the list is held as text from here on: whole lines go to takeText.
+    bool heldAsText() const noexcept { return asText_; }
+    // Takes whole lines (ending in LF, CR LF or a lone CR) as text.
+    void takeText(std::string_view lines) { rest_.appendText(lines); }
+
+    // Sorts the keys of every part.
+    void sortKeys();
+
+    // Takes the lines of the given shapes (and the wide digit lines) out of the rest
+    // of a mixed list, into their parts (added where missing), and sorts those parts.
+    void takeFromRest(const std::vector<NumberShape>& shapes);
+
+    std::size_t lines() const noexcept;
+    bool mixed() const noexcept { return mixed_; }
+    std::vector<ShapePart>& parts() noexcept { return parts_; }
+    std::vector<PackedKey>& wide() noexcept { return wide_; }
+    IdList& rest() noexcept { return rest_; }
 
 private:
-    template <class K>
-    static bool anyKeys(const std::vector<std::vector<K>>& keys) noexcept
-    {
-        for (const auto& k : keys)
-            if (!k.empty()) return true;
-        return false;
-    }
-    void narrowDigits();
+    void takeOther(std::string_view line);
+    ShapePart& addPart(const NumberShape& shape);
 
-    std::vector<std::vector<std::uint64_t>> numbers_, narrow_;
-    std::vector<std::vector<PackedKey>> wide_;
-    std::vector<IdList> rest_;
-    NumberCodec numberCodec_;
-    NarrowCodec narrowCodec_;
+    std::vector<ShapePart> parts_;
+    std::vector<NumberShape> refused_;   // shapes seen whose lines do not order as numbers
+    std::size_t current_ = 0;           // the part of the last keyed line
+    std::size_t keyed_ = 0;             // lines in parts_ (before the last line's part)
+    std::vector<PackedKey> wide_;
+    IdList rest_;
+    std::size_t expected_ = 0;
+    bool asText_ = false;
+    bool mixed_ = false;
 };
-
-// Appends the line of every key, in order.
-template <class K, class Codec>
-void AppendLines(IdList& list, const std::vector<K>& keys, const Codec& codec)
-{
-    std::size_t bytes = 0;
-    for (const K& k : keys) bytes += codec.length(k);
-    list.appendLines(keys.size(), bytes, [&](std::size_t i, char* out) { return codec.write(keys[i], out); });
-}
 
 } // namespace morvane::internal

@@ -16,20 +16,18 @@ namespace {
 
 constexpr std::size_t kMaxNumberDigits = 19;   // 10^19 - 1 < 2^64
 
-bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
-
 } // namespace
 
 bool ShapeOfLine(std::string_view line, NumberShape& shape)
 {
     std::size_t bestStart = 0, bestLength = 0;
     for (std::size_t k = 0; k < line.size();) {
-        if (!isDigit(line[k])) {
+        if (!IsAsciiDigit(line[k])) {
             ++k;
             continue;
         }
         const std::size_t start = k;
-        while (k < line.size() && isDigit(line[k])) ++k;
+        while (k < line.size() && IsAsciiDigit(line[k])) ++k;
         if (k - start > bestLength) bestStart = start, bestLength = k - start;
     }
     if (bestLength == 0) return false;
@@ -187,7 +185,7 @@ void WriteNumber(std::uint64_t value, const NumberShape& shape, char* out) noexc
 
 bool OrdersAsNumbers(const NumberShape& shape)
 {
-    auto digitsOnly = [](const std::string& s) { return std::all_of(s.begin(), s.end(), isDigit); };
+    auto digitsOnly = [](const std::string& s) { return std::all_of(s.begin(), s.end(), IsAsciiDigit); };
     auto ascii = [](const std::string& s) {
         return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     };

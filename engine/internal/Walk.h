@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "SetOperations.h"
+
 namespace morvane::internal {
 
 struct IntersectSteps {   // lines in both lists, min(a, b) copies of each
@@ -108,6 +110,19 @@ std::vector<K> WalkKeys(const std::vector<K>& x, const std::vector<K>& y)
     KeyOut<K, Steps::once> out(MaxResult<Steps>(x.size(), y.size()));
     Walk<Steps>(x, y, KeyOrder{}, out);
     return out.take();
+}
+
+// Calls `f` with the steps of the walk `op`: the one place an operation becomes code.
+template <class F>
+decltype(auto) WithSteps(SetOperation op, F&& f)
+{
+    switch (op) {
+    case SetOperation::Intersect: return f(IntersectSteps{});
+    case SetOperation::Unite: return f(UniteSteps{});
+    case SetOperation::Subtract: return f(SubtractSteps{});
+    case SetOperation::ComplementIntersection: break;
+    }
+    return f(ComplementSteps{});
 }
 
 } // namespace morvane::internal

@@ -9,7 +9,6 @@
 
 #include "IdList.h"
 #include "SetOperations.h"
-#include "StreamedList.h"
 
 using namespace std::string_literals;
 using namespace morvane;
@@ -98,39 +97,30 @@ TEST(StreamedList, EverySplitGivesTheWholeTextsResults)
     }
 }
 
-// The size told ahead is the size then written, for lists keyed alike (repeats and
-// empty lists included); lists that are not keyed alike are left to the writing.
-TEST(StreamedList, OperationSizeIsWhatIsWritten)
+// The size told ahead is the size then written, whatever the lists hold: one shape,
+// several, lines of another kind, repeats, nothing.
+TEST(StreamedList, ResultSizeIsWhatIsWritten)
 {
-    struct List {
-        std::string text;
-        char kind;   // 'd' digits, 'f' padded with F, 'o' with a line of another kind, 'e' empty
-    };
-    const List lists[] = {
-        {"", 'e'},
-        {"89860112345678901234\n89860112345678901230\n89860112345678901234\n", 'd'},
-        {"89860112345678901230\n89860112345678901239\n89860112345678901239", 'd'},
-        {"8986011234567890123F\r\n8986011234567890120F\r\n", 'f'},
-        {"89860112345678901234\nabc\n89860112345678901230\n", 'o'},
+    const std::string lists[] = {
+        "",
+        "89860112345678901234\n89860112345678901230\n89860112345678901234\n",
+        "89860112345678901230\n89860112345678901239\n89860112345678901239",
+        "8986011234567890123F\r\n8986011234567890120F\r\n89860112345678901230\n",
+        "89860112345678901234\nabc\n\n89860112345678901230 \n123456789012345678901234\n",
     };
     const SetOperation ops[] = {SetOperation::Intersect, SetOperation::Unite, SetOperation::Subtract,
                                 SetOperation::ComplementIntersection};
-    for (const List& x : lists)
-        for (const List& y : lists)
+    for (const std::string& x : lists)
+        for (const std::string& y : lists)
             for (const SetOperation op : ops) {
-                SCOPED_TRACE(testing::PrintToString(x.text) + " and " + testing::PrintToString(y.text) + ", operation " +
+                SCOPED_TRACE(testing::PrintToString(x) + " and " + testing::PrintToString(y) + ", operation " +
                              std::to_string(static_cast<int>(op)));
-                StreamedList sx = Streamed(x.text, {}), sy = Streamed(y.text, {});
-                std::size_t bytes = 0, lines = 0;
-                const bool told = OperationSize(op, sx, sy, bytes, lines);
-                const bool alike = x.kind != 'o' && y.kind != 'o' && (x.kind == 'e' || y.kind == 'e' || x.kind == y.kind);
-                EXPECT_EQ(told, alike);
-                const std::string written =
-                    Collect([&](const BlockSink& sink) { return WriteOperation(op, sx, sy, sink); });
-                if (told) {
-                    EXPECT_EQ(bytes, written.size());
-                    EXPECT_EQ(lines, static_cast<std::size_t>(std::count(written.begin(), written.end(), '\n')));
-                }
+                StreamedList sx = Streamed(x, {}), sy = Streamed(y, {});
+                OperationResult result = PrepareOperation(op, sx, sy);
+                const std::size_t bytes = result.bytes(), lines = result.lines();
+                const std::string written = Collect([&](const BlockSink& sink) { return result.write(sink); });
+                EXPECT_EQ(bytes, written.size());
+                EXPECT_EQ(lines, static_cast<std::size_t>(std::count(written.begin(), written.end(), '\n')));
             }
 }
 

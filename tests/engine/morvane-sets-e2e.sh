@@ -52,6 +52,10 @@ check "complete20 bad line" 1 '' "^line 3: ' ' is not a valid integer value\$" -
     bash -c "printf '1111111111111111111\n22\n 222222222222222222\nx\n' | \"\$0\" complete20 -" "$bin"
 check "missing file" 2 '' "$dir/nope: No such file or directory" -- "$bin" intersect "$dir/a" "$dir/nope"
 check "directory" 2 '' "$dir: Is a directory" -- "$bin" dedupe "$dir"
+# One stream named twice would be read by two readers at once, each getting a part.
+check "stdin named twice" 2 '' "one stream" -- bash -c "printf '1\n2\n' | \"\$0\" intersect - /dev/stdin" "$bin"
+check "stdin named twice, /dev/fd/0" 2 '' "one stream" -- bash -c "printf '1\n2\n' | \"\$0\" union /dev/fd/0 -" "$bin"
+check "regular file named twice" 0 '1\n2\n2\n3\n5\n' '' -- "$bin" intersect "$dir/a" "$dir/a"
 check "no arguments" 2 '' '^Usage: morvane-sets' -- "$bin"
 check "unknown operation" 2 '' '^Usage: morvane-sets' -- "$bin" xor "$dir/a" "$dir/b"
 check "missing operand" 2 '' '^Usage: morvane-sets' -- "$bin" intersect "$dir/a"
@@ -253,6 +257,27 @@ elif command -v prlimit >/dev/null; then
     head -c 40000000 /dev/zero | tr '\0' 'x' | fold -w 39 >"$dir/wide"
     check "out of memory" 2 '' '^morvane-sets: Out of memory$' -- prlimit --as=60000000 "$bin" cut19 "$dir/wide"
     rm -f "$dir/wide"
+    # A file that cannot be had whole is named; the others are still reported.
+    head -c 100000000 /dev/zero | tr '\0' '7' | fold -w 20 >"$dir/big"
+    prlimit --as=150000000 "$bin" audit "$dir/a" "$dir/big" "$dir/b" >"$dir/out" 2>"$dir/err"
+    status=$?
+    if [[ $status == 2 ]] && grep -q "big: Out of memory" "$dir/err" && [[ $(grep -c '^ *lines' "$dir/out") == 2 ]]; then
+        echo "ok   audit with one file out of memory"
+    else
+        echo "FAIL audit with one file out of memory: status $status; $(cat "$dir/err")"
+        failures=$((failures + 1))
+    fi
+    rm -f "$dir/big"
+    # Too little room for a thread reads as memory, whatever the limit it meets.
+    printf '1\n2\n' >"$dir/small"
+    for as in $(seq 44000000 2000000 64000000); do
+        prlimit --as=$as "$bin" intersect "$dir/small" "$dir/small" >/dev/null 2>"$dir/err"
+        if grep -q "Resource temporarily unavailable" "$dir/err"; then
+            echo "FAIL no thread at --as=$as: $(cat "$dir/err")"
+            failures=$((failures + 1))
+            break
+        fi
+    done
 fi
 
 "$bin" --help >"$dir/help" 2>"$dir/err"

@@ -12,8 +12,9 @@
 //   0x1E  every byte turned into a digit; then each list grown to 600 lines, with
 //         mixed lengths and as ICCIDs of one issuer;
 //   0x1F  the grown forms only, at 9000 lines each.
-// The ICCID forms are also checked with an "F" after every line, and with "F", a
-// trailing blank or a leading label on some lines only.
+// The ICCID forms are also checked with an "F" after every line, with "F", a
+// trailing blank or a leading label on some lines only, half with "F", in five shapes,
+// and B with a trailing blank on a fifth. Lists without a CR are also read as text.
 // The digit forms reach the packed-key, 64-bit and radix paths, which only all-digit
 // lists take, as often as the general ones; 9000 lines pass 8192, from where the
 // radix sort splits keys into buckets first.
@@ -291,6 +292,48 @@ void CheckSetOperations(const Lines& a, const Lines& b)
     CheckResult("ComplementIntersection", ComplementIntersection(la, lb),
                 OnceEach(ca, cb, [](int x, int y) { return x != y; }));
 
+    // The same lists read as text, in pieces cut where the lines' lengths say (a line
+    // may run across pieces), as the windows and the command line read them. Lines
+    // holding a CR would be split by the reading: those lists are left to the above.
+    const auto holdsCr = [](const Lines& lines) {
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find('\r') != std::string::npos; });
+    };
+    if (!holdsCr(a) && !holdsCr(b)) {
+        const auto streamed = [](const Lines& lines) {
+            std::string text;
+            for (const std::string& l : lines) text += l + "\n";
+            StreamedList list;
+            const std::size_t cut = lines.empty() ? 0 : (lines[0].size() * 7 + lines.size()) % (text.size() + 1);
+            list.feed(std::string_view(text).substr(0, cut));
+            list.feed(std::string_view(text).substr(cut));
+            list.finish();
+            return list;
+        };
+        const auto written = [&](SetOperation op, const Lines& x, const Lines& y) {
+            StreamedList sx = streamed(x), sy = streamed(y);
+            std::string text;
+            WriteOperation(op, sx, sy, [&](std::string_view block) {
+                text += block;
+                return true;
+            });
+            IdList out;
+            for (std::size_t at = 0; at < text.size();) {
+                const std::size_t lf = text.find('\n', at);
+                out.append(std::string_view(text).substr(at, lf - at));
+                at = lf + 1;
+            }
+            return out;
+        };
+        CheckResult("streamed Intersect", written(SetOperation::Intersect, a, b),
+                    PerLine(ca, cb, [](int x, int y) { return std::min(x, y); }));
+        CheckResult("streamed Unite", written(SetOperation::Unite, a, b),
+                    OnceEach(ca, cb, [](int x, int y) { return x + y > 0; }));
+        CheckResult("streamed Subtract(B, A)", written(SetOperation::Subtract, b, a),
+                    PerLine(ca, cb, [](int x, int y) { return y - x; }));
+        CheckResult("streamed ComplementIntersection", written(SetOperation::ComplementIntersection, a, b),
+                    OnceEach(ca, cb, [](int x, int y) { return x != y; }));
+    }
+
     const Counts none;
     for (const auto* in : {&a, &b}) {
         IdList sorted = ListOf(*in);
@@ -563,6 +606,31 @@ Lines Padded(const Lines& iccids, bool everyLine)
     return out;
 }
 
+// ICCIDs in several shapes at once, by each line's last digit (so that a line shared
+// by A and B stays shared): half bare and half padded with "F"; five shapes (bare,
+// "F", a trailing blank, quoted, labelled); a trailing blank on a fifth of them.
+Lines Shaped(const Lines& iccids, int kind)
+{
+    Lines out = iccids;
+    for (std::string& s : out) {
+        const int last = s.empty() ? 0 : s.back() - '0';
+        if (kind == 0 && last % 2) {
+            s.back() = 'F';
+        } else if (kind == 1) {
+            switch (last % 5) {
+            case 1: s.back() = 'F'; break;
+            case 2: s += ' '; break;
+            case 3: s = '"' + s + '"'; break;
+            case 4: s = "ICCID:" + s; break;
+            default: break;
+            }
+        } else if (kind == 2 && last % 5 == 3) {
+            s += ' ';
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -591,6 +659,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckAll("as ICCIDs", ia, ib, false);
         CheckAll("as ICCIDs padded with F", Padded(ia, true), Padded(ib, true), false);
         CheckAll("as ICCIDs, some padded, some with a blank", Padded(ia, false), Padded(ib, false), false);
+        CheckAll("as ICCIDs, half padded with F", Shaped(ia, 0), Shaped(ib, 0), false);
+        CheckAll("as ICCIDs in five shapes", Shaped(ia, 1), Shaped(ib, 1), false);
+        CheckAll("as ICCIDs, B with a blank on a fifth", ia, Shaped(ib, 2), false);
     }
     return 0;
 }

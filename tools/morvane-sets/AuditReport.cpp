@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ErrorText.h"
 #include "AuditJudgement.h"
 #include "IdList.h"
 #include "LineFilters.h"
@@ -236,16 +237,25 @@ int RunAudit(const Options& options, ReadText read)
     bool allRead = true;
     for (const std::string& name : options.files) {
         FileAudit f{name, std::nullopt};
-        std::string text;
-        if (!read(name.c_str(), text)) {
+        // A file that cannot be had whole (out of memory) is named, and the others are
+        // still reported: its text goes before the next one is read.
+        try {
+            std::string text;
+            if (!read(name.c_str(), text)) {
+                allRead = false;
+            } else if (reshapes(options)) {
+                IdList list;
+                list.takeText(std::move(text));
+                ApplyInputOptions(options, list);
+                f.audit = AuditList(list);
+            } else {
+                f.audit = AuditText(text);
+            }
+        } catch (const std::exception& e) {
+            const std::string why = errorText(e);
+            std::fprintf(stderr, "morvane-sets: %s: %s\n", name == "-" ? "standard input" : name.c_str(), why.c_str());
+            f.audit.reset();
             allRead = false;
-        } else if (reshapes(options)) {
-            IdList list;
-            list.takeText(std::move(text));
-            ApplyInputOptions(options, list);
-            f.audit = AuditList(list);
-        } else {
-            f.audit = AuditText(text);
         }
         files.push_back(std::move(f));
     }

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "AuditJudgement.h"
@@ -25,7 +25,7 @@
 #include "PrefixMatch.h"
 #include "ReadList.h"
 #include "SetOperations.h"
-#include "StreamedList.h"
+#include "Threads.h"
 
 using namespace morvane;
 using namespace morvane::cli;
@@ -72,9 +72,21 @@ void readOrStop(bool (*read)(const char*, List&), const char* path, List& list)
 template <class List>
 void readBoth(bool (*read)(const char*, List&), const Options& options, List& a, List& b)
 {
-    std::thread readerB([&] { readOrStop(read, options.files[1].c_str(), b); });
-    readOrStop(read, options.files[0].c_str(), a);
-    readerB.join();
+    RunBeside([&] { readOrStop(read, options.files[1].c_str(), b); },
+              [&] { readOrStop(read, options.files[0].c_str(), a); });
+}
+
+// Whether both inputs name one stream (standard input as "-" and as /dev/stdin, one
+// FIFO twice): read twice at once, each reader would get part of it and the result
+// would be wrong. A regular file named twice is read twice, whole.
+bool sameStream(const std::string& x, const std::string& y)
+{
+    struct stat sx {}, sy {};
+    const auto statOf = [](const std::string& path, struct stat& st) {
+        return path == "-" ? ::fstat(STDIN_FILENO, &st) == 0 : ::stat(path.c_str(), &st) == 0;
+    };
+    if (!statOf(x, sx) || !statOf(y, sy)) return false;   // the reading says why
+    return sx.st_dev == sy.st_dev && sx.st_ino == sy.st_ino && !S_ISREG(sx.st_mode);
 }
 
 // Hands blocks of the result to standard output; remembers the error of a failed write.
@@ -133,18 +145,6 @@ SetOperation setOperationOf(Operation op)
     }
 }
 
-// A set operation on lists that --trim or --distinct reshaped first.
-IdList operationOnLines(Operation op, IdList a, IdList b)
-{
-    switch (op) {
-    case Operation::Intersect: return Intersect(std::move(a), std::move(b));
-    case Operation::Union: return Unite(std::move(a), std::move(b));
-    case Operation::AMinusB: return Subtract(std::move(a), std::move(b));
-    case Operation::BMinusA: return Subtract(std::move(b), std::move(a));
-    default: return ComplementIntersection(std::move(a), std::move(b));
-    }
-}
-
 // The check digits of a list's 20-digit lines, counted line by line.
 CheckDigitCounts checkDigitsOf(const IdList& list)
 {
@@ -194,6 +194,9 @@ int main(int argc, char** argv)
     if (!options) return usageError(reason);
     if (options->help) return WriteStdout(HelpText()) ? 0 : 2;
     const Operation op = options->operation;
+    if (IsSetOperation(op) && sameStream(options->files[0], options->files[1]))
+        return usageError("'" + options->files[0] + "' and '" + options->files[1] +
+                          "' are one stream: it can be read only once");
     const char* const fileA = options->files[0].c_str();
     // Lines reshaped by an option are no longer the file's text: they take the list path.
     const bool reshaped =
@@ -223,7 +226,8 @@ int main(int argc, char** argv)
                     MatchOnPrefix(setOperationOf(op), bFirst ? b : a, bFirst ? a : b, options->matchFirst);
                 return output.status(WriteLines(result, sink));
             }
-            const IdList result = operationOnLines(op, std::move(a), std::move(b));
+            const IdList result = op == Operation::BMinusA ? Operate(SetOperation::Subtract, b, a)
+                                                           : Operate(setOperationOf(op), a, b);
             return output.status(WriteLines(result, sink));
         }
         if (op == Operation::Dedupe && !reshaped) {

@@ -88,6 +88,8 @@ private slots:
         QFETCH(QByteArray, intersection);
         putBytes(*frmId_a, a);
         putBytes(*frmId_b, b);
+        // The editors announce the raw edits from the event loop, which a command turns.
+        QCoreApplication::sendPostedEvents();
         const Snapshot beforeA = snapshot(*frmId_a);
         const Snapshot beforeB = snapshot(*frmId_b);
         QCOMPARE(beforeA.bytes, a);
