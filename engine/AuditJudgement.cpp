@@ -125,6 +125,7 @@ void CheckDigitTally::finish()
 
 void CheckDigitTally::carry(std::string_view part)
 {
+    if (part.empty()) return;   // an empty view may hold no pointer, which memcpy may not take
     if (carried_ < sizeof head_) std::memcpy(head_ + carried_, part.data(), std::min(part.size(), sizeof head_ - carried_));
     carried_ += part.size();
 }
