@@ -20,35 +20,15 @@ std::size_t separatorAt(std::string_view s, std::size_t i) noexcept
     return 0;
 }
 
-// Length of the blank at s[i] (space, U+00A0, U+3000), 0 if none starts there.
-std::size_t blankAt(std::string_view s, std::size_t i) noexcept
-{
-    if (s[i] == ' ') return 1;
-    if (s.substr(i, 2) == "\xC2\xA0") return 2;
-    if (s.substr(i, 3) == "\xE3\x80\x80") return 3;
-    return 0;
-}
-
-// Length of the blank that ends s, 0 if none does.
-std::size_t blankBefore(std::string_view s, std::size_t end) noexcept
-{
-    if (end >= 1 && s[end - 1] == ' ') return 1;
-    if (end >= 2 && s.substr(end - 2, 2) == "\xC2\xA0") return 2;
-    if (end >= 3 && s.substr(end - 3, 3) == "\xE3\x80\x80") return 3;
-    return 0;
-}
-
-bool isDigit(char c) noexcept { return IsAsciiDigit(c); }
-
 // Whether the line is a number in scientific notation written with a decimal comma
 // ("8,98601E+19", a spreadsheet's): one damaged number, not two identifiers.
 bool isCommaScientific(std::string_view s) noexcept
 {
     std::size_t i = 0;
-    while (i < s.size() && blankAt(s, i)) i += blankAt(s, i);
+    while (i < s.size() && BlankAt(s, i)) i += BlankAt(s, i);
     const auto digits = [&] {
         const std::size_t start = i;
-        while (i < s.size() && isDigit(s[i])) ++i;
+        while (i < s.size() && IsAsciiDigit(s[i])) ++i;
         return i > start;
     };
     if (!digits() || i == s.size() || s[i++] != ',' || !digits()) return false;
@@ -56,7 +36,7 @@ bool isCommaScientific(std::string_view s) noexcept
     ++i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     if (!digits()) return false;
-    while (i < s.size() && blankAt(s, i)) i += blankAt(s, i);
+    while (i < s.size() && BlankAt(s, i)) i += BlankAt(s, i);
     return i == s.size();
 }
 
@@ -75,14 +55,14 @@ std::size_t forEachField(std::string_view line, Field field)
         ++separators;
         std::size_t end = i;   // the blanks before a separator belong to it
         while (end > start)
-            if (std::size_t b = blankBefore(line, end))
+            if (std::size_t b = BlankBefore(line, end))
                 end -= b;
             else
                 break;
         field(line.substr(start, end - start));
         i += sep;
         while (i < line.size()) {   // further separators and blanks after one belong to it
-            if (std::size_t b = blankAt(line, i)) {
+            if (std::size_t b = BlankAt(line, i)) {
                 i += b;
             } else if (std::size_t s = separatorAt(line, i)) {
                 field(std::string_view());
@@ -111,14 +91,14 @@ std::size_t SeparatedIdentifiers(std::string_view line) noexcept
 bool IsDigitGroups(std::string_view line) noexcept
 {
     std::size_t i = 0, groups = 0;
-    while (i < line.size() && blankAt(line, i)) i += blankAt(line, i);
+    while (i < line.size() && BlankAt(line, i)) i += BlankAt(line, i);
     while (i < line.size()) {
         std::size_t digits = 0;
-        while (i < line.size() && isDigit(line[i])) ++i, ++digits;
+        while (i < line.size() && IsAsciiDigit(line[i])) ++i, ++digits;
         if (digits == 0 || digits > 8) return false;
         ++groups;
         std::size_t blanks = 0;
-        while (i < line.size() && blankAt(line, i)) i += blankAt(line, i), ++blanks;
+        while (i < line.size() && BlankAt(line, i)) i += BlankAt(line, i), ++blanks;
         if (blanks == 0 && i < line.size()) return false;
     }
     return groups >= 2;
@@ -141,13 +121,13 @@ std::size_t UngroupLine(std::string_view line, char* out) noexcept
 {
     if (!IsDigitGroups(line)) return kLineKept;
     std::size_t first = 0, last = line.size();
-    while (std::size_t b = blankAt(line, first)) first += b;
-    while (std::size_t b = blankBefore(line, last)) last -= b;
+    while (std::size_t b = BlankAt(line, first)) first += b;
+    while (std::size_t b = BlankBefore(line, last)) last -= b;
     std::size_t length = 0;
     std::memcpy(out, line.data(), first);
     length = first;
     for (std::size_t i = first; i < last;) {
-        if (std::size_t b = blankAt(line, i)) {
+        if (std::size_t b = BlankAt(line, i)) {
             i += b;
         } else {
             out[length++] = line[i++];

@@ -2,6 +2,7 @@
 
 #include "Bytes8.h"
 #include "IdentifierSplit.h"
+#include "LineRules.h"
 #include "LineSet.h"
 #include "Luhn.h"
 #include "Orders.h"
@@ -22,24 +23,16 @@ using internal::DistinctWalk;
 
 constexpr unsigned bitOf(AuditCategory c) noexcept { return CategoryBit(c); }
 
-// Length of the blank that starts, or ends, `s`; 0 if there is none.
+// Length of the blank that starts, or ends, `s`; 0 if there is none. Trimming takes
+// a tab as a blank too.
 std::size_t blankAtStart(std::string_view s) noexcept
 {
-    if (s.empty()) return 0;
-    if (s[0] == ' ' || s[0] == '\t') return 1;
-    if (s.size() >= 2 && s[0] == '\xC2' && s[1] == '\xA0') return 2;
-    if (s.size() >= 3 && s[0] == '\xE3' && s[1] == '\x80' && s[2] == '\x80') return 3;
-    return 0;
+    return !s.empty() && s.front() == '\t' ? 1 : BlankAt(s, 0);
 }
 
 std::size_t blankAtEnd(std::string_view s) noexcept
 {
-    const std::size_t n = s.size();
-    if (n == 0) return 0;
-    if (s[n - 1] == ' ' || s[n - 1] == '\t') return 1;
-    if (n >= 2 && s[n - 2] == '\xC2' && s[n - 1] == '\xA0') return 2;
-    if (n >= 3 && s[n - 3] == '\xE3' && s[n - 2] == '\x80' && s[n - 1] == '\x80') return 3;
-    return 0;
+    return !s.empty() && s.back() == '\t' ? 1 : BlankBefore(s, s.size());
 }
 
 using internal::kOnes;

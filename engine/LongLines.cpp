@@ -7,6 +7,7 @@
 
 #include "IccidConversion.h"
 #include "IdentifierSplit.h"
+#include "LineRules.h"
 
 namespace morvane {
 
@@ -36,15 +37,6 @@ std::size_t lineEnd(std::string_view text, std::size_t start) noexcept
     return end == npos ? text.size() : end;
 }
 
-// Length of the blank at s[i] (space, U+00A0, U+3000), 0 if none starts there.
-std::size_t blankAt(std::string_view s, std::size_t i) noexcept
-{
-    if (s[i] == ' ') return 1;
-    if (s.substr(i, 2) == "\xC2\xA0") return 2;
-    if (s.substr(i, 3) == "\xE3\x80\x80") return 3;
-    return 0;
-}
-
 } // namespace
 
 std::size_t CountLongLines(std::string_view text) noexcept
@@ -59,12 +51,12 @@ std::size_t SplitAtBlanks(std::string_view line, char* out) noexcept
 {
     std::size_t length = 0, runs = 0, i = 0;
     while (i < line.size()) {
-        if (const std::size_t blank = blankAt(line, i)) {
+        if (const std::size_t blank = BlankAt(line, i)) {
             i += blank;
             continue;
         }
         const std::size_t start = i;
-        while (i < line.size() && blankAt(line, i) == 0) ++i;
+        while (i < line.size() && BlankAt(line, i) == 0) ++i;
         if (runs++ != 0) out[length++] = '\n';
         std::memcpy(out + length, line.data() + start, i - start);
         length += i - start;

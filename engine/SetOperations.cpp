@@ -247,23 +247,7 @@ bool OperationResult::Runs::merge(Out& out)
         // Lines of m below the head of s: from at[m] (below, as m's head is least) on.
         const std::size_t n = runs[m].size();
         const auto below = [&](std::size_t i) { return order(m, i, s, at[s]) < 0; };
-        std::size_t lo = at[m] + 1, hi = n;
-        for (std::size_t step = 1;; step *= 2) {
-            const std::size_t probe = at[m] + step;
-            if (probe >= n) break;
-            if (!below(probe)) {
-                hi = probe;
-                break;
-            }
-            lo = probe + 1;
-        }
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (below(mid))
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
+        const std::size_t lo = internal::RunEnd(at[m], n, below);
         if (!write(m, at[m], lo)) return false;
         at[m] = lo;
         if (lo == n) active.erase(std::find(active.begin(), active.end(), m));

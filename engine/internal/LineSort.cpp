@@ -52,32 +52,6 @@ void sortByCollationKeys(std::vector<std::string_view>& lines)
     lines.swap(sorted);
 }
 
-// The first index at or after `from` whose line is not in the run; the line at `from`
-// is. `inRun` holds for a prefix of [from, n) and not after it. Exponential steps,
-// then halving: a run of r lines costs about 2 log r comparisons, so that a long run of
-// one group beside a few lines of another costs few of the (dearer) comparisons.
-template <class InRun>
-std::size_t runEnd(std::size_t from, std::size_t n, InRun inRun)
-{
-    std::size_t lo = from + 1, hi = n;
-    for (std::size_t step = 1;; step *= 2) {
-        const std::size_t probe = from + step;
-        if (probe >= n) break;
-        if (!inRun(probe)) {
-            hi = probe;
-            break;
-        }
-        lo = probe + 1;
-    }
-    while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if (inRun(mid))
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
 
 } // namespace
 
@@ -96,11 +70,11 @@ IdList MergeSorted(IdList x, IdList y)
     while (i < nx && j < ny) {
         const ClassifiedLine xi = at(x, i), yj = at(y, j);
         if (order(xi, yj) <= 0) {
-            const std::size_t end = runEnd(i, nx, [&](std::size_t k) { return order(at(x, k), yj) <= 0; });
+            const std::size_t end = RunEnd(i, nx, [&](std::size_t k) { return order(at(x, k), yj) <= 0; });
             out.append(x, i, end);
             i = end;
         } else {
-            const std::size_t end = runEnd(j, ny, [&](std::size_t k) { return order(at(y, k), xi) < 0; });
+            const std::size_t end = RunEnd(j, ny, [&](std::size_t k) { return order(at(y, k), xi) < 0; });
             out.append(y, j, end);
             j = end;
         }

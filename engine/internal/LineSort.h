@@ -49,6 +49,33 @@ IdList MergeSorted(IdList x, IdList y);
 // Whether a list is ascending in the total order.
 bool IsSortedLines(const IdList& list);
 
+// The first index at or after `from` whose line is not in the run; the line at `from`
+// is. `inRun` holds for a prefix of [from, n) and not after it. Exponential steps,
+// then halving: a run of r lines costs about 2 log r comparisons, so that a long run of
+// one group beside a few lines of another costs few of the (dearer) comparisons.
+template <class InRun>
+inline std::size_t RunEnd(std::size_t from, std::size_t n, InRun inRun)
+{
+    std::size_t lo = from + 1, hi = n;
+    for (std::size_t step = 1;; step *= 2) {
+        const std::size_t probe = from + step;
+        if (probe >= n) break;
+        if (!inRun(probe)) {
+            hi = probe;
+            break;
+        }
+        lo = probe + 1;
+    }
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (inRun(mid))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 // The walk of Walk.h over two sorted lists, appending the result's lines.
 template <class Steps>
 void WalkLines(const IdList& x, const IdList& y, IdList& result);
