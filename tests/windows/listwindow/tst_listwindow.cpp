@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(window->labNum->text(), QStringLiteral("2个"));
         EditorLines lines(*window->Memo1);
         QCOMPARE(lines.count(), std::size_t{2});
-        QCOMPARE(QByteArray(lines.line(0).data(), qsizetype(lines.line(0).size())), longLine);
+        QCOMPARE(QByteArray(lines.text().data(), qsizetype(lines.text().find('\n'))), longLine);
         window->resize(120, 400);
         QCoreApplication::processEvents();
         QCOMPARE(window->labNum->text(), QStringLiteral("2个"));
@@ -364,7 +364,7 @@ private slots:
         QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 7L);
         editor.undo();
         QCOMPARE(textOf(*window), QByteArray("a\nb\nc\n"));
-        QVERIFY(!editor.isUndoAvailable());
+        QVERIFY(!editor.canUndo());
 
         QApplication::clipboard()->clear();
         changes.clear();
@@ -502,7 +502,7 @@ private slots:
         if (!label.isEmpty()) {
             window->Memo1->undo();
             QCOMPARE(textOf(*window), before);
-            QVERIFY(!window->Memo1->isUndoAvailable());
+            QVERIFY(!window->Memo1->canUndo());
         }
     }
 
@@ -514,7 +514,7 @@ private slots:
         QByteArray before;   // 44 MB
         for (int i = 0; i < 2'000'000; ++i)
             before += "8986" + QByteArray::number(i * 3).rightJustified(17, '0') + '\n';
-        EditorLines(*window->Memo1).loadText(std::string_view(before.constData(), std::size_t(before.size())));
+        EditorLines(*window->Memo1).replace(std::string_view(before.constData(), std::size_t(before.size())), EditorLines::History::Forgotten);
         std::vector<QByteArray> steps{before};
         for (const auto& [name, tool] : {std::pair{"Button1", &morvane::CutLinesTo19},
                                          std::pair{"Button3", &morvane::CompleteLinesTo20}}) {
@@ -532,7 +532,7 @@ private slots:
             window->Memo1->undo();
             QVERIFY(bytesOf(*window->Memo1) == steps[std::size_t(step)]);
         }
-        QVERIFY(!window->Memo1->isUndoAvailable());
+        QVERIFY(!window->Memo1->canUndo());
     }
 
     void twentyFailsPartWayKeepingConvertedLines()
@@ -572,7 +572,7 @@ private slots:
         QCOMPARE(boxes()[0].text, QStringLiteral("'x' is not a valid integer value."));
         window->Memo1->undo();
         QCOMPARE(textOf(*window), before);
-        QVERIFY(!window->Memo1->isUndoAvailable());
+        QVERIFY(!window->Memo1->canUndo());
     }
 
     void twentyFailingOnTheFirstLineChangesNothing()
@@ -603,7 +603,7 @@ private slots:
         QTest::keyClick(window->Memo1, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(textOf(*window), QByteArray("1\n2\n"));
         QCOMPARE(window->labNum->text(), QStringLiteral("2个"));
-        QVERIFY(!window->Memo1->isUndoAvailable());
+        QVERIFY(!window->Memo1->canUndo());
     }
 
     // A line tool that runs out of memory shows "Out of memory." and leaves the list as

@@ -23,7 +23,7 @@ struct EditorState {
 
 EditorState stateOf(const TfrmId& window)
 {
-    return {bytesOf(window), window.labNum->text(), window.Memo1->isUndoAvailable()};
+    return {bytesOf(window), window.labNum->text(), window.Memo1->canUndo()};
 }
 
 char* toString(const EditorState& s)
