@@ -483,7 +483,16 @@ void ListEditor::paste()
             QsciScintilla::paste();
             return;
         }
-        const QByteArray utf8 = source->text().toUtf8();
+        // The clipboard's text is shared, not copied; a large one is converted off the
+        // UI thread (200 MB at 10,000,000 lines).
+        const QString text = source->text();
+        QByteArray utf8;
+        if (text.size() >= qsizetype{largeEdit}) {
+            const LongWork work("粘贴");
+            RunOffUiThread([&] { utf8 = text.toUtf8(); });
+        } else {
+            utf8 = text.toUtf8();
+        }
         pasteText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), TextOrigin::Pasted);
     });
     announceChange();
@@ -492,18 +501,32 @@ void ListEditor::paste()
 void ListEditor::pasteText(std::string_view text, TextOrigin origin)
 {
     std::string normalised;
-    if (normaliseBreaks(text, normalised))
-        text = normalised;
+    std::size_t longLines = 0;
+    const auto look = [&] {
+        if (normaliseBreaks(text, normalised))
+            text = normalised;
+        longLines = CountLongLines(text);
+    };
+    if (text.size() >= largeEdit) {
+        // Its own scope, closed before any question: a box shown inside long work would
+        // get no input.
+        const LongWork work("粘贴");
+        RunOffUiThread(look);
+    } else {
+        look();
+    }
     std::string split;
-    if (const std::size_t longLines = CountLongLines(text)) {
+    if (longLines != 0) {
         switch (askAboutLongLines(longLines, origin)) {
         case LongLineAnswer::Cancel:
             return;
-        case LongLineAnswer::Split:
+        case LongLineAnswer::Split: {
+            const LongWork work("拆分");
             RunOffUiThread([&] { split = SplitLongLines(text); });
             text = split;
             std::string().swap(normalised);
             break;
+        }
         case LongLineAnswer::AsItIs:
             break;
         }
@@ -522,10 +545,13 @@ void ListEditor::keyPressEvent(QKeyEvent* event)
         }
         // Scintilla binds undo and redo to its own, which know nothing of the documents
         // a whole new text left behind.
-        const int key = event->key() | int(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-        if (key == (Qt::CTRL | Qt::Key_Z) || key == (Qt::ALT | Qt::Key_Backspace) || key == (Qt::CTRL | Qt::Key_Y)) {
+        const QKeyCombination key(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier),
+                                  Qt::Key(event->key()));
+        const QKeyCombination redoKey(Qt::ControlModifier, Qt::Key_Y);
+        if (key == QKeyCombination(Qt::ControlModifier, Qt::Key_Z) ||
+            key == QKeyCombination(Qt::AltModifier, Qt::Key_Backspace) || key == redoKey) {
             event->accept();
-            if (key == (Qt::CTRL | Qt::Key_Y))
+            if (key == redoKey)
                 redo();
             else
                 undo();

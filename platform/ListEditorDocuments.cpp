@@ -2,15 +2,22 @@
 // that walks them: a list of 10,000,000 lines is 200 MB that Scintilla would otherwise
 // take on the UI thread, line by line, and copy twice more for undo.
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ErrorDisplay.h"
 #include "LineRules.h"
 #include "ListEditor.h"
 #include "LongWork.h"
+#include "Threads.h"
 
 namespace morvane::platform {
 
@@ -42,6 +49,97 @@ struct HeldLoader {
     }
 };
 
+// Pieces handed from the thread that writes them to the one that gives them to
+// Scintilla, gathered in blocks of a few megabytes, a few blocks under way at most.
+class PieceHandover {
+public:
+    // Blocks of about an eighth of a text of `bytes`, within bounds.
+    explicit PieceHandover(std::size_t bytes) : block_(std::clamp(bytes / 8, kSmallest, kLargest)) {}
+    // What the blocks under way may hold at once.
+    static std::size_t mostHeld(std::size_t bytes) { return (kUnderWay + 2) * std::clamp(bytes / 8, kSmallest, kLargest); }
+
+    // The writer's side: false once the taker has stopped (failed).
+    bool give(std::string_view piece)
+    {
+        while (!piece.empty()) {
+            if (filling_.capacity() < block_)
+                filling_.reserve(block_);
+            const std::size_t n = std::min(piece.size(), block_ - filling_.size());
+            filling_.append(piece.data(), n);
+            piece.remove_prefix(n);
+            if (filling_.size() == block_ && !pass())
+                return false;
+        }
+        return true;
+    }
+    // The writer is done (or failed): what it gave goes on, then the taker ends.
+    void close()
+    {
+        if (!filling_.empty())
+            pass();
+        const std::lock_guard<std::mutex> lock(mutex_);
+        closed_ = true;
+        moved_.notify_all();
+    }
+    // The taker's side: `use` gets every block in order, until the writer closes. If
+    // `use` throws, the writer's next give() says so.
+    void take(const std::function<void(std::string_view)>& use)
+    {
+        try {
+            for (;;) {
+                std::string block;
+                {
+                    std::unique_lock<std::mutex> lock(mutex_);
+                    moved_.wait(lock, [&] { return !full_.empty() || closed_; });
+                    if (full_.empty())
+                        return;
+                    block = std::move(full_.front());
+                    full_.pop_front();
+                    moved_.notify_all();
+                }
+                use(block);
+                block.clear();
+                const std::lock_guard<std::mutex> lock(mutex_);
+                free_.push_back(std::move(block));
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopped_ = true;
+            full_.clear();
+            moved_.notify_all();
+            throw;
+        }
+    }
+
+private:
+    static constexpr std::size_t kSmallest = std::size_t{64} << 10, kLargest = std::size_t{4} << 20;
+    static constexpr std::size_t kUnderWay = 3;
+
+    bool pass()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        moved_.wait(lock, [&] { return full_.size() < kUnderWay || stopped_; });
+        if (stopped_)
+            return false;
+        full_.push_back(std::move(filling_));
+        moved_.notify_all();
+        filling_.clear();
+        if (!free_.empty()) {
+            filling_ = std::move(free_.back());
+            free_.pop_back();
+        }
+        return true;
+    }
+
+    const std::size_t block_;
+    std::string filling_;   // the writer's own
+    std::mutex mutex_;
+    std::condition_variable moved_;
+    std::deque<std::string> full_;
+    std::vector<std::string> free_;
+    bool closed_ = false, stopped_ = false;
+};
+
 // The document settings that live in each document, not in the view.
 struct DocumentSettings {
     long codePage, eolMode, tabWidth;
@@ -52,37 +150,57 @@ struct DocumentSettings {
 void ListEditor::replaceDocument(const TextWriter& write, std::size_t bytes, History history, std::size_t caret)
 {
     const auto oldLength = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
-    // The memory is tried before the event loop turns for the work: the new text and a
-    // line table for lines of about an ICCID's length. A text that then needs more may
+    // The memory is tried before the event loop turns for the work (the window's own
+    // handlers must not be the ones to run out): the new text, a line table for lines
+    // of about an ICCID's length, the blocks under way. A text that then needs more may
     // still fail to grow, which leaves the shown text alone.
-    makeSpare(bytes + lineTableBytes(bytes / 20));
-    // The loader reserves the text's room at once: no copy as it grows.
-    HeldLoader held{reinterpret_cast<ScintillaLoader*>(SendScintilla(SCI_CREATELOADER, static_cast<unsigned long>(bytes),
-                                                            static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)))};
-    if (held.loader == nullptr)
-        throw std::bad_alloc();
+    makeSpare(bytes + lineTableBytes(bytes / 20) + PieceHandover::mostHeld(bytes));
+    HeldLoader held{nullptr};
     std::size_t written = 0, lineFeeds = 0;
     RunOffUiThread([&] {
-        // No line of the editor holds a CR (normaliseBreaks); a CR LF pair may come
-        // split across two pieces.
-        bool afterCr = false;
-        std::string normalised;
-        write([&](std::string_view piece) {
-            if (CancelRequested())
-                return false;
-            if (afterCr && !piece.empty() && piece.front() == '\n')
-                piece.remove_prefix(1);
-            if (!piece.empty()) {
-                afterCr = piece.back() == '\r';
-                if (normaliseBreaks(piece, normalised))
-                    piece = normalised;
-            }
-            if (held.loader->AddData(piece.data(), static_cast<std::ptrdiff_t>(piece.size())) != kLoaderOk)
-                throw std::bad_alloc();
-            written += piece.size();
-            lineFeeds += CountLineFeeds(piece);
-            return true;
-        });
+        // Made here, not on the UI thread: the loader reserves the text's room at once
+        // (no copy as it grows), which zeroes it, a tenth of a second at 10,000,000
+        // lines. Making a loader reads and changes nothing of the editor.
+        held.loader = reinterpret_cast<ScintillaLoader*>(SendScintilla(
+            SCI_CREATELOADER, static_cast<unsigned long>(bytes), static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
+        if (held.loader == nullptr)
+            throw std::bad_alloc();
+        // Scintilla takes the pieces on a thread of its own while the writer makes the
+        // next ones (a result is written from the keys as it goes).
+        PieceHandover handover(bytes);
+        const Failures failed = RunBesideCatching(
+            [&] {
+                // No line of the editor holds a CR (normaliseBreaks); a CR LF pair may
+                // come split across two pieces.
+                bool afterCr = false;
+                std::string normalised;
+                handover.take([&](std::string_view piece) {
+                    if (afterCr && !piece.empty() && piece.front() == '\n')
+                        piece.remove_prefix(1);
+                    if (piece.empty())
+                        return;
+                    afterCr = piece.back() == '\r';
+                    if (normaliseBreaks(piece, normalised))
+                        piece = normalised;
+                    if (held.loader->AddData(piece.data(), static_cast<std::ptrdiff_t>(piece.size())) != kLoaderOk)
+                        throw std::bad_alloc();
+                    written += piece.size();
+                    lineFeeds += CountLineFeeds(piece);
+                });
+            },
+            [&] {
+                try {
+                    write([&](std::string_view piece) { return !CancelRequested() && handover.give(piece); });
+                } catch (...) {
+                    handover.close();
+                    throw;
+                }
+                handover.close();
+            });
+        if (failed.beside)
+            std::rethrow_exception(failed.beside);
+        if (failed.here)
+            std::rethrow_exception(failed.here);
     });
     if (CancelRequested())
         throw Cancelled();

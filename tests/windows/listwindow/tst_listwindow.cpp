@@ -628,6 +628,9 @@ private slots:
         {
             TfrmId* measured = openResult();
             putText(*measured, before);
+            // The window's repaints are Qt's to allocate, done before the budget:
+            // the tool turns the event loop while it works.
+            QCoreApplication::processEvents();
             MemoryBudget measure(testsupport::unlimited);
             button(*measured, tool.constData())->click();
             needed = measure.peak();
@@ -640,6 +643,7 @@ private slots:
             putText(*window, before);
             QVERIFY2(textOf(*window) == before, qPrintable(budgetName));
             boxes().clear();
+            QCoreApplication::processEvents();
             {
                 MemoryBudget budget(needed * parts / 64);
                 button(*window, tool.constData())->click();
