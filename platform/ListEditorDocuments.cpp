@@ -209,14 +209,15 @@ void ListEditor::replaceDocument(const TextWriter& write, std::size_t bytes, His
     void* document = held.loader->ConvertToDocument();
     held.loader = nullptr;   // its reference is the document's now
 
+    // A new text: what undo left is gone for good, and so are the shown document's
+    // own redo steps (it is kept with none).
     if (history == History::Forgotten)
         forgetHistory();
     else
-        undoDocuments_.reserve(undoDocuments_.size() + 1);
+        forgetRedo();
     // Wrapping fitted first: a large text is never wrapped, nor given the room for it.
     fitWrapToText(lineFeeds + 1, written);
     showDocument(document, history == History::Recorded ? &undoDocuments_ : nullptr);
-    forgetRedo();
     const auto at = static_cast<unsigned long>(caret < written ? caret : written);
     SendScintilla(SCI_SETSEL, at, static_cast<long>(at));
     SendScintilla(SCI_SCROLLCARET);

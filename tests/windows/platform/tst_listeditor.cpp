@@ -3,6 +3,7 @@
 // edits that run out of memory.
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include <QDropEvent>
 #include <QKeySequence>
 #include <QMimeData>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -457,6 +459,63 @@ private slots:
         editor.undo();
         QCOMPARE(bytesOf(editor), QByteArray("ab\ncd\n"));
         QVERIFY(!editor.canUndo());
+    }
+
+    // A whole new text is a document of its own: undo and redo walk the documents and
+    // the steps typed in each as one history, by call, by key and from the menu, and a
+    // new edit after an undo leaves nothing to redo.
+    void historyWalksDocumentsAndTypedSteps()
+    {
+        ShownEditor shown;
+        ListEditor& editor = *shown.editor;
+        EditorLines lines(editor);
+        const auto type = [&](const char* text) {
+            editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+            QTest::keyClicks(&editor, QString::fromLatin1(text));
+        };
+        const auto menuEntries = [&] {
+            std::unique_ptr<QMenu> menu(editor.createContextMenu());
+            return std::pair{menu->actions()[0]->isEnabled(), menu->actions()[1]->isEnabled()};
+        };
+        type("1");
+        lines.replace(std::string_view("a\nb\n"));
+        QCOMPARE(menuEntries(), std::pair(true, false));   // Scintilla alone would say no undo
+        type("2");
+        const QList<QByteArray> states = {"", "1", "a\nb\n", "a\nb\n2"};
+        for (int at = int(states.size()) - 1; at > 0; --at) {
+            QCOMPARE(bytesOf(editor), states[at]);
+            QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+        }
+        QCOMPARE(bytesOf(editor), states[0]);
+        QVERIFY(!editor.canUndo());
+        QCOMPARE(menuEntries(), std::pair(false, true));
+        for (int at = 1; at < int(states.size()); ++at) {
+            QTest::keyClick(&editor, Qt::Key_Y, Qt::ControlModifier);
+            QCOMPARE(bytesOf(editor), states[at]);
+        }
+        QVERIFY(!editor.canRedo());
+
+        // An undone step, then a new document: the step is gone for good, so redo
+        // after undoing the document shows the document again, not the step.
+        editor.undo();   // "2"
+        lines.replace(std::string_view("c\n"));
+        editor.undo();
+        QCOMPARE(bytesOf(editor), QByteArray("a\nb\n"));
+        editor.redo();
+        QCOMPARE(bytesOf(editor), QByteArray("c\n"));
+        QVERIFY(!editor.canRedo());
+
+        // Typing after undoing a document drops the document from redo.
+        editor.undo();
+        type("3");
+        QVERIFY(!editor.canRedo());
+        editor.redo();
+        QCOMPARE(bytesOf(editor), QByteArray("a\nb\n3"));
+        // Forgotten history: nothing to undo, in any document.
+        lines.replace(std::string_view("d\n"), EditorLines::History::Forgotten);
+        QVERIFY(!editor.canUndo() && !editor.canRedo());
+        editor.undo();
+        QCOMPARE(bytesOf(editor), QByteArray("d\n"));
     }
 
     // 清除's clear: one change, and one undo step that brings the whole list back.
