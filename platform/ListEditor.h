@@ -156,6 +156,11 @@ public:
     void replaceDocument(const TextWriter& write, std::size_t bytes, History history, std::size_t caret = 0);
     // Forgets every step undo could take back, and every step redo could.
     void forgetHistory();
+    // The documents kept for undo hold at most this many bytes together, the most
+    // recent one always: each is a whole list (300 MB at 10,000,000 lines), and undo
+    // reaches back as far as that leaves room for.
+    static constexpr std::size_t defaultUndoMemory = std::size_t{768} << 20;
+    void limitUndoMemory(std::size_t bytes) noexcept { undoMemory_ = bytes; }
     bool canUndo() const;
     bool canRedo() const;
 
@@ -222,7 +227,9 @@ private:
         void* document;
         std::size_t redoSteps;
         long anchor, caret, firstLine;
+        std::size_t bytes;   // what it holds: its text and its line table
     };
+    void keepWithinBounds() noexcept;
     // Shows `document` (whose reference passes to the editor) in place of the one shown,
     // with its document settings; the shown one goes to `keep`, if given.
     void showDocument(void* document, std::vector<KeptDocument>* keep);
@@ -254,6 +261,7 @@ private:
     // Of the shown document's redo steps, those undone since it was shown: a document
     // kept for undo may hold redo steps that its replacement made void.
     std::size_t redoSteps_ = 0;
+    std::size_t undoMemory_ = defaultUndoMemory;
 };
 
 } // namespace morvane::platform

@@ -218,6 +218,7 @@ void ListEditor::replaceDocument(const TextWriter& write, std::size_t bytes, His
     // Wrapping fitted first: a large text is never wrapped, nor given the room for it.
     fitWrapToText(lineFeeds + 1, written);
     showDocument(document, history == History::Recorded ? &undoDocuments_ : nullptr);
+    keepWithinBounds();
     const auto at = static_cast<unsigned long>(caret < written ? caret : written);
     SendScintilla(SCI_SETSEL, at, static_cast<long>(at));
     SendScintilla(SCI_SCROLLCARET);
@@ -232,8 +233,11 @@ void ListEditor::showDocument(void* document, std::vector<KeptDocument>* keep)
         // Room first: nothing below may fail with the reference taken.
         keep->reserve(keep->size() + 1);
         SendScintilla(SCI_ADDREFDOCUMENT, 0UL, shown);
+        // Scintilla keeps a position of eight bytes for every line.
+        const auto bytes = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH)) +
+                           8 * static_cast<std::size_t>(SendScintilla(SCI_GETLINECOUNT));
         keep->push_back({shown, redoSteps_, SendScintilla(SCI_GETANCHOR), SendScintilla(SCI_GETCURRENTPOS),
-                         SendScintilla(SCI_GETFIRSTVISIBLELINE)});
+                         SendScintilla(SCI_GETFIRSTVISIBLELINE), bytes});
     }
     SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);   // the editor holds it now
@@ -257,6 +261,20 @@ void ListEditor::showKept(std::vector<KeptDocument>& from, std::vector<KeptDocum
     redoSteps_ = kept.redoSteps;
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(kept.anchor), kept.caret);
     SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(kept.firstLine));
+}
+
+void ListEditor::keepWithinBounds() noexcept
+{
+    std::size_t held = 0;
+    for (const KeptDocument& kept : undoDocuments_)
+        held += kept.bytes;
+    std::size_t dropped = 0;
+    while (undoDocuments_.size() - dropped > 1 && held > undoMemory_) {
+        held -= undoDocuments_[dropped].bytes;
+        SendScintilla(SCI_RELEASEDOCUMENT, 0UL, undoDocuments_[dropped].document);
+        ++dropped;
+    }
+    undoDocuments_.erase(undoDocuments_.begin(), undoDocuments_.begin() + static_cast<std::ptrdiff_t>(dropped));
 }
 
 void ListEditor::forgetRedo() noexcept

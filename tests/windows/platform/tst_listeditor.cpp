@@ -518,6 +518,35 @@ private slots:
         QCOMPARE(bytesOf(editor), QByteArray("d\n"));
     }
 
+    // The documents kept for undo stay within their memory, the oldest going first,
+    // the latest always kept.
+    void undoKeepsDocumentsWithinItsMemory()
+    {
+        ListEditor editor;
+        EditorLines lines(editor);
+        const QByteArray first = iccids(1'000), second = iccids(2'000), third = iccids(3'000);
+        lines.replace(std::string_view(first.constData(), std::size_t(first.size())));
+        // Room for the second and third lists (text and eight bytes a line), not the first.
+        editor.limitUndoMemory(std::size_t(second.size() + third.size()) + 8 * 6'002);
+        for (const QByteArray* text : {&second, &third, &first})
+            lines.replace(std::string_view(text->constData(), std::size_t(text->size())));
+        editor.undo();
+        QCOMPARE(bytesOf(editor), third);
+        editor.undo();
+        QCOMPARE(bytesOf(editor), second);
+        QVERIFY(!editor.canUndo());   // the first list and the empty text are gone
+        editor.redo();
+        editor.redo();
+        QCOMPARE(bytesOf(editor), first);
+
+        editor.limitUndoMemory(0);
+        lines.replace(std::string_view("x\n"));
+        lines.replace(std::string_view("y\n"));
+        editor.undo();
+        QCOMPARE(bytesOf(editor), QByteArray("x\n"));
+        QVERIFY(!editor.canUndo());
+    }
+
     // 清除's clear: one change, and one undo step that brings the whole list back.
     void clearIsOneUndoStep()
     {
