@@ -399,17 +399,14 @@ private slots:
         QFETCH(QByteArray, text);
         const std::string_view bytes(text.constData(), std::size_t(text.size()));
         const struct {
-            void (*listTool)(morvane::LineContainer&);
             morvane::LineRewrite rewrite;
-        } tools[] = {{&morvane::CutLinesTo19, &morvane::CutLineTo19},
-                     {&morvane::CompleteLinesTo20, &morvane::CompleteLineTo20}};
+        } tools[] = {{&morvane::CutLineTo19}, {&morvane::CompleteLineTo20}};
         for (const auto& tool : tools) {
             morvane::IdList list;
             list.appendText(bytes);
-            morvane::IdListLines listLines(list);
             bool listFailed = false;
             try {
-                tool.listTool(listLines);
+                morvane::RewriteLines(list, tool.rewrite);
             } catch (const morvane::EConvertError&) {
                 listFailed = true;
             }
@@ -516,12 +513,11 @@ private slots:
             before += "8986" + QByteArray::number(i * 3).rightJustified(17, '0') + '\n';
         EditorLines(*window->Memo1).replace(std::string_view(before.constData(), std::size_t(before.size())), EditorLines::History::Forgotten);
         std::vector<QByteArray> steps{before};
-        for (const auto& [name, tool] : {std::pair{"Button1", &morvane::CutLinesTo19},
-                                         std::pair{"Button3", &morvane::CompleteLinesTo20}}) {
+        for (const auto& [name, tool] : {std::pair<const char*, morvane::LineRewrite>{"Button1", &morvane::CutLineTo19},
+                                         std::pair<const char*, morvane::LineRewrite>{"Button3", &morvane::CompleteLineTo20}}) {
             morvane::IdList list;
             list.appendText(std::string_view(steps.back().constData(), std::size_t(steps.back().size())));
-            morvane::IdListLines lines(list);
-            tool(lines);
+            morvane::RewriteLines(list, tool);
             const std::string expected = list.joined("\n");
             button(*window, name)->click();
             QVERIFY(bytesOf(*window->Memo1) == QByteArray::fromStdString(expected));
