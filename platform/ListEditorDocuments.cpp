@@ -38,6 +38,29 @@ protected:
 
 namespace {
 
+// The loader's methods called through the interface above: Scintilla's object is not
+// of this program's class, as the sanitizer's check of dynamic types would say.
+#if defined(__GNUC__)
+#define MORVANE_SCINTILLA_CALL __attribute__((no_sanitize("vptr")))
+#else
+#define MORVANE_SCINTILLA_CALL
+#endif
+
+MORVANE_SCINTILLA_CALL int addData(ScintillaLoader& loader, std::string_view piece)
+{
+    return loader.AddData(piece.data(), static_cast<std::ptrdiff_t>(piece.size()));
+}
+
+MORVANE_SCINTILLA_CALL void* convertToDocument(ScintillaLoader& loader)
+{
+    return loader.ConvertToDocument();
+}
+
+MORVANE_SCINTILLA_CALL void release(ScintillaLoader& loader)
+{
+    loader.Release();
+}
+
 constexpr int kLoaderOk = 0;   // SC_STATUS_OK; any other status is a failure to grow
 
 struct HeldLoader {
@@ -45,7 +68,7 @@ struct HeldLoader {
     ~HeldLoader()
     {
         if (loader != nullptr)
-            loader->Release();
+            release(*loader);
     }
 };
 
@@ -182,7 +205,7 @@ void ListEditor::replaceDocument(const TextWriter& write, std::size_t bytes, His
                     afterCr = piece.back() == '\r';
                     if (normaliseBreaks(piece, normalised))
                         piece = normalised;
-                    if (held.loader->AddData(piece.data(), static_cast<std::ptrdiff_t>(piece.size())) != kLoaderOk)
+                    if (addData(*held.loader, piece) != kLoaderOk)
                         throw std::bad_alloc();
                     written += piece.size();
                     lineFeeds += CountLineFeeds(piece);
@@ -206,7 +229,7 @@ void ListEditor::replaceDocument(const TextWriter& write, std::size_t bytes, His
         throw Cancelled();
     if (written == 0 && oldLength == 0)
         return;
-    void* document = held.loader->ConvertToDocument();
+    void* document = convertToDocument(*held.loader);
     held.loader = nullptr;   // its reference is the document's now
 
     // A new text: what undo left is gone for good, and so are the shown document's
