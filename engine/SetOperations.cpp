@@ -10,6 +10,7 @@
 #include "LineSort.h"
 #include "ListForm.h"
 #include "Orders.h"
+#include "ShapeOrder.h"
 #include "Walk.h"
 
 namespace morvane {
@@ -138,18 +139,22 @@ private:
 // The total order between items of different runs. Two runs of shapes with one head
 // and one number length order as their numbers where these differ (the collation
 // weighs such digits alone: OrdersAsNumbers), and as their tails, the same for every
-// number, where they do not: one comparison of keys. Any other pair compares lines.
+// number, where they do not: one comparison of keys. Other pairs of shapes compare
+// from their keys as far as ShapeOrder can; any other pair compares lines.
 class RunOrder {
 public:
-    explicit RunOrder(const std::vector<Run>& runs) : runs_(runs), tie_(runs.size() * runs.size(), kLines)
+    explicit RunOrder(const std::vector<Run>& runs)
+        : runs_(runs), tie_(runs.size() * runs.size(), kLines), shapes_(runs.size() * runs.size())
     {
         std::string a, b;
         for (std::size_t r = 0; r < runs.size(); ++r)
             for (std::size_t s = 0; s < runs.size(); ++s) {
                 const Run &x = runs[r], &y = runs[s];
-                if (r == s || x.kind != Run::Kind::Shape || y.kind != Run::Kind::Shape ||
-                    x.shape.head != y.shape.head || x.shape.digits != y.shape.digits)
+                if (r == s || x.kind != Run::Kind::Shape || y.kind != Run::Kind::Shape) continue;
+                if (x.shape.head != y.shape.head || x.shape.digits != y.shape.digits) {
+                    shapes_[r * runs.size() + s] = std::make_unique<internal::ShapeOrder>(x.shape, y.shape);
                     continue;
+                }
                 a.resize(x.shape.length());
                 b.resize(y.shape.length());
                 internal::WriteNumber(0, x.shape, a.data());
@@ -160,11 +165,13 @@ public:
 
     int operator()(std::size_t r, std::size_t i, std::size_t s, std::size_t j)
     {
-        const signed char tie = tie_[r * runs_.size() + s];
+        const std::size_t pair = r * runs_.size() + s;
+        const signed char tie = tie_[pair];
         if (tie != kLines) {
             const std::uint64_t x = runs_[r].keys[i], y = runs_[s].keys[j];
             return x < y ? -1 : x > y ? 1 : tie;
         }
+        if (internal::ShapeOrder* shapes = shapes_[pair].get()) return (*shapes)(runs_[r].keys[i], runs_[s].keys[j]);
         const std::string_view a = runs_[r].line(i, scratchA_), b = runs_[s].line(j, scratchB_);
         return order_({a, internal::ClassOf(a)}, {b, internal::ClassOf(b)});
     }
@@ -173,6 +180,7 @@ private:
     static constexpr signed char kLines = 2;
     const std::vector<Run>& runs_;
     std::vector<signed char> tie_;
+    std::vector<std::unique_ptr<internal::ShapeOrder>> shapes_;
     internal::ClassifiedOrder order_;
     std::string scratchA_, scratchB_;
 };

@@ -39,8 +39,8 @@ ShapePart& ListForm::addPart(const NumberShape& shape)
 const char* ListForm::takeRun(const char* p, const char* end)
 {
     const std::size_t n = parts_.size();
-    for (std::size_t next = current_; next < n;) {
-        current_ = next;
+    if (current_ >= n) return p;
+    for (;;) {
         ShapePart& part = parts_[current_];
         const std::size_t had = part.keys.size();
         if (part.reader.usable()) {
@@ -55,23 +55,35 @@ const char* ListForm::takeRun(const char* p, const char* end)
             }
         }
         keyed_ += part.keys.size() - had;
-        // Shapes mixed line by line (half the ICCIDs padded): the next line read as
-        // another part's, as words, without looking for its end first.
-        next = n;
-        for (std::size_t k = 0; k < n; ++k) {
-            ShapePart& other = parts_[k];
-            std::uint64_t number;
-            if (k == current_ || !other.reader.usable() ||
-                end - p <= static_cast<std::ptrdiff_t>(other.reader.length()) || !other.reader.read(p, number))
-                continue;
-            other.keys.push_back(number);
+        // Shapes mixed line by line (half the ICCIDs padded, shapes in turn): lines
+        // read one at a time as any part's, as words, without looking for their end
+        // first, the part after the last one's tried first; two lines of one part in
+        // a row are a run again.
+        for (std::size_t last = current_;;) {
+            std::size_t k = 0;
+            std::uint64_t number = 0;
+            for (; k < n; ++k) {
+                const std::size_t at = last + 1 + k < n ? last + 1 + k : last + 1 + k - n;
+                const NumberLineReader& reader = parts_[at].reader;
+                if (reader.usable() && end - p > static_cast<std::ptrdiff_t>(reader.length()) && reader.read(p, number)) {
+                    k = at;
+                    break;
+                }
+            }
+            if (k == n) {
+                current_ = last;
+                return p;
+            }
+            parts_[k].keys.push_back(number);
             ++keyed_;
-            p += other.reader.length() + 1;
-            next = k;
-            break;
+            p += parts_[k].reader.length() + 1;
+            if (k == last) {
+                current_ = k;
+                break;
+            }
+            last = k;
         }
     }
-    return p;
 }
 
 void ListForm::take(std::string_view line)

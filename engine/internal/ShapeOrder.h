@@ -1,0 +1,67 @@
+#pragma once
+// The total order between a line of one shape and a line of another, decided from
+// their keys where it can be, without writing the lines: the merge of several shapes'
+// results compares lines of different shapes once or more per line written.
+//
+// Where the collator weighs digits alone (DigitsCollateAlone), two ASCII lines order
+// as the digits at their first differing byte when both bytes there are digits: the
+// bytes before are the same and no rule joins a digit to them. The lines are read
+// side by side from their first byte in stretches where both hold digits (fixed ones
+// of a head or tail, or the number's), each stretch compared as a number; fixed
+// bytes that agree are passed over. Wherever else they could differ (a digit against
+// a letter, two different fixed bytes, one line ending first), the lines are written
+// and compared in full.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "NumberLines.h"
+#include "Orders.h"
+
+namespace morvane::internal {
+
+class ShapeOrder {
+public:
+    ShapeOrder(const NumberShape& x, const NumberShape& y);
+
+    // TotalOrder of the line of key a in shape x and the line of key b in shape y.
+    int operator()(std::uint64_t a, std::uint64_t b)
+    {
+        for (const Stretch& s : stretches_) {
+            const std::uint64_t u = s.x.of(a), v = s.y.of(b);
+            if (u != v) return u < v ? -1 : 1;
+        }
+        return inFull(a, b);
+    }
+
+    // Whether every pair is decided in full (the shapes share no leading stretch).
+    bool alwaysInFull() const noexcept { return stretches_.empty(); }
+
+private:
+    // One side of a stretch: a fixed value, plus digits of the key scaled into place.
+    // A division costs tens of cycles: none is made that would leave the key as it is
+    // (divisor 1, or a modulus above every key of the shape).
+    struct Side {
+        std::uint64_t fixed = 0;
+        std::uint64_t divisor = 1, modulus = 0, scale = 0;   // modulus 0: none; scale 0: no digits of the key
+        std::uint64_t of(std::uint64_t key) const noexcept
+        {
+            if (divisor != 1) key /= divisor;
+            if (modulus != 0) key %= modulus;
+            return fixed + key * scale;
+        }
+    };
+    struct Stretch {
+        Side x, y;
+    };
+
+    int inFull(std::uint64_t a, std::uint64_t b);
+
+    NumberShape x_, y_;
+    std::vector<Stretch> stretches_;
+    std::string lineX_, lineY_;
+};
+
+} // namespace morvane::internal
