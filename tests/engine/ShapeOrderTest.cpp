@@ -64,6 +64,8 @@ TEST(ShapeOrder, AgreesWithTheTotalOrderOfTheLines)
         {"", 5, "-X"},
         {"A", 10, ""},
         {"A1", 9, "B"},
+        {"", 19, "5"},        // digits on past a stretch of 19: cut from the middle of a number
+        {"7", 19, ""},
     };
     std::mt19937_64 rng(20261217);
     for (const NumberShape& x : shapes)
