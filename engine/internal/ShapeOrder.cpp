@@ -52,8 +52,8 @@ ShapeOrder::ShapeOrder(const NumberShape& x, const NumberShape& y)
         }
         const std::size_t lo = std::max(from, s.head.size()), hi = std::min(to, s.head.size() + s.digits);
         if (lo < hi) {
-            d.divisor = Pow10(s.head.size() + s.digits - hi);
-            if (lo > s.head.size()) d.modulus = Pow10(hi - lo);   // digits above the stretch cut off
+            d.divisor = Divide::by(Pow10(s.head.size() + s.digits - hi));
+            if (lo > s.head.size()) d.modulus = Divide::by(Pow10(hi - lo));   // digits above the stretch cut off
             d.scale = Pow10(to - hi);
         }
         return d;

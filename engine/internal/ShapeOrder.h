@@ -40,16 +40,31 @@ public:
     bool alwaysInFull() const noexcept { return stretches_.empty(); }
 
 private:
+    // A division by a power of ten, as a multiplication by its reciprocal (a division
+    // costs tens of cycles, and the merge makes one or more comparisons a line).
+    // floor(2^64 / d) gives the quotient or one less; one comparison mends it.
+    struct Divide {
+        std::uint64_t d = 1, reciprocal = 0;   // d 1: nothing to do
+        static Divide by(std::uint64_t d) noexcept
+        {
+            return {d, d == 1 ? 0 : static_cast<std::uint64_t>((static_cast<unsigned __int128>(1) << 64) / d)};
+        }
+        std::uint64_t quotient(std::uint64_t n) const noexcept
+        {
+            std::uint64_t q = static_cast<std::uint64_t>((static_cast<unsigned __int128>(n) * reciprocal) >> 64);
+            return q + (n - q * d >= d);
+        }
+    };
     // One side of a stretch: a fixed value, plus digits of the key scaled into place.
-    // A division costs tens of cycles: none is made that would leave the key as it is
-    // (divisor 1, or a modulus above every key of the shape).
+    // No division is made that would leave the key as it is (divisor 1, or a modulus
+    // above every key of the shape).
     struct Side {
-        std::uint64_t fixed = 0;
-        std::uint64_t divisor = 1, modulus = 0, scale = 0;   // modulus 0: none; scale 0: no digits of the key
+        std::uint64_t fixed = 0, scale = 0;   // scale 0: no digits of the key
+        Divide divisor, modulus;              // modulus 1: none
         std::uint64_t of(std::uint64_t key) const noexcept
         {
-            if (divisor != 1) key /= divisor;
-            if (modulus != 0) key %= modulus;
+            if (divisor.d != 1) key = divisor.quotient(key);
+            if (modulus.d != 1) key -= modulus.quotient(key) * modulus.d;
             return fixed + key * scale;
         }
     };
