@@ -89,6 +89,14 @@ public:
         }
         return true;
     }
+    bool key(internal::NumberLineWriter& writer, std::uint64_t key)
+    {
+        char* out = room(writer.lineBytes());
+        if (!out) return false;
+        writer.write(key, out);
+        used_ += writer.lineBytes();
+        return true;
+    }
     bool flush()
     {
         if (ok_ && used_) ok_ = sink_(std::string_view(block_.get(), used_));
@@ -123,17 +131,19 @@ public:
     }
     bool keys(internal::NumberLineWriter& writer, const std::uint64_t* key, const std::uint64_t* end)
     {
-        std::string line(writer.lineBytes(), '\n');
+        line_.resize(writer.lineBytes());
         for (; key != end; ++key) {
-            writer.write(*key, line.data());
-            list_.append(std::string_view(line).substr(0, line.size() - 1));
+            writer.write(*key, line_.data());
+            list_.append(std::string_view(line_).substr(0, line_.size() - 1));
         }
         return true;
     }
+    bool key(internal::NumberLineWriter& writer, std::uint64_t key) { return keys(writer, &key, &key + 1); }
     bool flush() { return true; }
 
 private:
     IdList& list_;
+    std::string line_;
 };
 
 // The total order between items of different runs. Two runs of shapes with one head
@@ -144,7 +154,8 @@ private:
 class RunOrder {
 public:
     explicit RunOrder(const std::vector<Run>& runs)
-        : runs_(runs), tie_(runs.size() * runs.size(), kLines), shapes_(runs.size() * runs.size())
+        : runs_(runs), tie_(runs.size() * runs.size(), kLines), shapes_(runs.size() * runs.size()),
+          leads_(runs.size() * runs.size())
     {
         std::string a, b;
         for (std::size_t r = 0; r < runs.size(); ++r)
@@ -152,9 +163,12 @@ public:
                 const Run &x = runs[r], &y = runs[s];
                 if (r == s || x.kind != Run::Kind::Shape || y.kind != Run::Kind::Shape) continue;
                 if (x.shape.head != y.shape.head || x.shape.digits != y.shape.digits) {
-                    shapes_[r * runs.size() + s] = std::make_unique<internal::ShapeOrder>(x.shape, y.shape);
+                    auto& shapes = shapes_[r * runs.size() + s];
+                    shapes = std::make_unique<internal::ShapeOrder>(x.shape, y.shape);
+                    if (shapes->first()) leads_[r * runs.size() + s] = *shapes->first();
                     continue;
                 }
+                leads_[r * runs.size() + s] = Lead{kKey, kKey};   // the keys themselves
                 a.resize(x.shape.length());
                 b.resize(y.shape.length());
                 internal::WriteNumber(0, x.shape, a.data());
@@ -176,14 +190,54 @@ public:
         return order_({a, internal::ClassOf(a)}, {b, internal::ClassOf(b)});
     }
 
+    // Values of runs r's and s's keys whose order, where they differ, is their lines'
+    // (ShapeOrder's first stretch); null where there are none.
+    using Lead = internal::ShapeOrder::Stretch;
+    const Lead* lead(std::size_t r, std::size_t s) const
+    {
+        const auto& lead = leads_[r * runs_.size() + s];
+        return lead ? &*lead : nullptr;
+    }
+
 private:
+    static constexpr internal::ShapeOrder::Side kKey{0, 1, {}, {}};
     static constexpr signed char kLines = 2;
     const std::vector<Run>& runs_;
     std::vector<signed char> tie_;
     std::vector<std::unique_ptr<internal::ShapeOrder>> shapes_;
+    std::vector<std::optional<Lead>> leads_;
     internal::ClassifiedOrder order_;
     std::string scratchA_, scratchB_;
 };
+
+// Two runs of keys merged while both last, by their leading values: lines compare
+// in full only where these are equal (rare), and the line written is picked without
+// a branch (which of two interleaved runs comes next is a coin toss).
+template <class Out>
+bool mergeTwo(const std::vector<Run>& runs, std::size_t m, std::size_t s, const RunOrder::Lead& lead, RunOrder& order,
+              std::vector<std::optional<internal::NumberLineWriter>>& writers, std::vector<std::size_t>& at, Out& out)
+{
+    const std::uint64_t* const x = runs[m].keys.data();
+    const std::uint64_t* const y = runs[s].keys.data();
+    internal::NumberLineWriter* const writer[2] = {&*writers[m], &*writers[s]};
+    const std::size_t nx = runs[m].size(), ny = runs[s].size();
+    std::size_t i = at[m], j = at[s];
+    bool written = true;
+    while (i < nx && j < ny) {
+        const std::uint64_t a = x[i], b = y[j];
+        const std::uint64_t u = lead.x.of(a), v = lead.y.of(b);
+        const bool fromX = u != v ? u < v : order(m, i, s, j) < 0;
+        if (!out.key(*writer[!fromX], fromX ? a : b)) {
+            written = false;
+            break;
+        }
+        i += fromX;
+        j += !fromX;
+    }
+    at[m] = i;
+    at[s] = j;
+    return written;
+}
 
 // Threads for writing the result of this many keys: one unless there are many.
 unsigned outputThreads(std::size_t keys)
@@ -252,6 +306,43 @@ bool OperationResult::Runs::merge(Out& out)
     std::size_t m = least(runs.size());
     while (active.size() > 1) {
         const std::size_t s = least(m);
+        if (active.size() == 2 && writers[m] && writers[s]) {
+            // Two runs of keys left, as often interleaved line by line (half the
+            // ICCIDs padded): one comparison a line, and a gallop once one side has
+            // won a few times in a row.
+            if (const RunOrder::Lead* lead = order.lead(m, s)) {
+                if (!mergeTwo(runs, m, s, *lead, order, writers, at, out)) return false;
+                active.clear();
+                for (std::size_t r : {m, s})
+                    if (at[r] < runs[r].size()) active.push_back(r);
+                break;
+            }
+            constexpr unsigned kGallopAfter = 8;
+            const std::size_t ends[2] = {runs[m].size(), runs[s].size()};
+            const std::size_t side[2] = {m, s};
+            unsigned wins = 0;
+            int last = 0;
+            while (at[m] < ends[0] && at[s] < ends[1]) {
+                const int w = order(m, at[m], s, at[s]) < 0 ? 0 : 1;
+                const std::size_t r = side[w];
+                if (!out.key(*writers[r], runs[r].keys[at[r]])) return false;
+                ++at[r];
+                wins = w == last ? wins + 1 : 1;
+                last = w;
+                if (wins >= kGallopAfter && at[r] < ends[w]) {
+                    const std::size_t o = side[1 - w];
+                    const auto below = [&](std::size_t i) { return order(r, i, o, at[o]) < 0; };
+                    const std::size_t lo = order(r, at[r], o, at[o]) < 0 ? internal::RunEnd(at[r], ends[w], below) : at[r];
+                    if (!write(r, at[r], lo)) return false;
+                    at[r] = lo;
+                    wins = 0;
+                }
+            }
+            active.clear();
+            for (std::size_t r : side)
+                if (at[r] < runs[r].size()) active.push_back(r);
+            break;
+        }
         // Lines of m below the head of s: from at[m] (below, as m's head is least) on.
         const std::size_t n = runs[m].size();
         const auto below = [&](std::size_t i) { return order(m, i, s, at[s]) < 0; };

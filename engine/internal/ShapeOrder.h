@@ -36,10 +36,6 @@ public:
         return inFull(a, b);
     }
 
-    // Whether every pair is decided in full (the shapes share no leading stretch).
-    bool alwaysInFull() const noexcept { return stretches_.empty(); }
-
-private:
     // A division by a power of ten, as a multiplication by its reciprocal (a division
     // costs tens of cycles, and the merge makes one or more comparisons a line).
     // floor(2^64 / d) gives the quotient or one less; one comparison mends it.
@@ -72,6 +68,13 @@ private:
         Side x, y;
     };
 
+    // The first stretch: a line of x whose value there is less than (greater than) a
+    // line of y's comes before (after) it; equal values decide nothing. It starts where
+    // each number starts or earlier, so each side's value rises with its key. Null
+    // where the shapes share none.
+    const Stretch* first() const noexcept { return stretches_.empty() ? nullptr : &stretches_[0]; }
+
+private:
     int inFull(std::uint64_t a, std::uint64_t b);
 
     NumberShape x_, y_;
