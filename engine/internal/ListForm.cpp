@@ -1,7 +1,9 @@
 #include "ListForm.h"
 
 #include <algorithm>
+#include <system_error>
 
+#include "Collation.h"
 #include "Memory.h"
 #include "Orders.h"
 #include "RadixSort.h"
@@ -116,9 +118,11 @@ void ListForm::takeOther(std::string_view line)
         }
     } else if (NumberShape shape; ShapeOfLine(line, shape) && !holdsBreak(shape)) {
         const bool refused = std::find(refused_.begin(), refused_.end(), shape) != refused_.end();
-        if (!refused && !OrdersAsNumbers(shape)) {
+        const NumberOrder order = refused ? NumberOrder::No : NumberOrderOf(shape);
+        if (!refused && order == NumberOrder::No) {
             if (refused_.size() < 4 * kMaxShapes) refused_.push_back(shape);
         } else if (!refused) {
+            if (order == NumberOrder::IfDigitsAlone) awaitVerdict();
             if (parts_.size() < kMaxShapes) {
                 std::uint64_t number;
                 ReadNumber(line, shape, number);
@@ -134,8 +138,52 @@ void ListForm::takeOther(std::string_view line)
     if (mostlyText(rest_.count(), keyed_)) asText_ = mixed_ = true;
 }
 
+ListForm::~ListForm()
+{
+    if (verdict_.joinable()) verdict_.join();
+}
+
+void ListForm::awaitVerdict()
+{
+    provisional_ = true;
+    if (verdict_.joinable() || CollatorBuilt()) return;
+    try {
+        // Whatever the collator's building throws is thrown again where it is asked for.
+        verdict_ = std::thread([] {
+            try {
+                DigitsCollateAlone();
+            } catch (...) {
+            }
+        });
+    } catch (const std::system_error&) {
+        // No second thread: the collator is built when it is first asked for.
+    }
+}
+
+void ListForm::settleVerdict()
+{
+    if (verdict_.joinable()) verdict_.join();
+    if (!provisional_) return;
+    provisional_ = false;
+    if (DigitsCollateAlone()) return;
+    // The collator joins digits to what stands around them: such shapes' lines are text.
+    std::string line;
+    for (std::size_t at = parts_.size(); at-- > 0;) {
+        ShapePart& part = parts_[at];
+        if (NumberOrderOf(part.shape) != NumberOrder::IfDigitsAlone) continue;
+        line.resize(part.shape.length());
+        for (std::uint64_t key : part.keys) {
+            WriteNumber(key, part.shape, line.data());
+            rest_.append(line);
+        }
+        parts_.erase(parts_.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    current_ = 0;
+}
+
 void ListForm::sortKeys()
 {
+    settleVerdict();
     for (ShapePart& part : parts_) RadixSort(part.keys.data(), part.keys.size());
     RadixSort(wide_.data(), wide_.size());
 }

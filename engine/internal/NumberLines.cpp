@@ -183,14 +183,20 @@ void WriteNumber(std::uint64_t value, const NumberShape& shape, char* out) noexc
     std::memcpy(out + c, digits + 24 - t, t);
 }
 
-bool OrdersAsNumbers(const NumberShape& shape)
+NumberOrder NumberOrderOf(const NumberShape& shape) noexcept
 {
     auto digitsOnly = [](const std::string& s) { return std::all_of(s.begin(), s.end(), IsAsciiDigit); };
     auto ascii = [](const std::string& s) {
         return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     };
-    if (digitsOnly(shape.head) && digitsOnly(shape.tail)) return true;
-    return ascii(shape.head) && ascii(shape.tail) && DigitsCollateAlone();
+    if (digitsOnly(shape.head) && digitsOnly(shape.tail)) return NumberOrder::Yes;
+    return ascii(shape.head) && ascii(shape.tail) ? NumberOrder::IfDigitsAlone : NumberOrder::No;
+}
+
+bool OrdersAsNumbers(const NumberShape& shape)
+{
+    const NumberOrder order = NumberOrderOf(shape);
+    return order == NumberOrder::Yes || (order == NumberOrder::IfDigitsAlone && DigitsCollateAlone());
 }
 
 } // namespace morvane::internal

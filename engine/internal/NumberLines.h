@@ -160,4 +160,8 @@ void WriteNumber(std::uint64_t value, const NumberShape& shape, char* out) noexc
 // digits on their own there (see DigitsCollateAlone).
 bool OrdersAsNumbers(const NumberShape& shape);
 
+// The same without the collator: Yes, No, or as DigitsCollateAlone says.
+enum class NumberOrder { Yes, No, IfDigitsAlone };
+NumberOrder NumberOrderOf(const NumberShape& shape) noexcept;
+
 } // namespace morvane::internal
