@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Orders.h"
+#include "LineRules.h"
 
 namespace morvane {
 
@@ -142,8 +142,9 @@ void CheckDigitTally::endLine(std::string_view tail)
         if (length != sizeof head_) return;
         line = std::string_view(head_, sizeof head_);
     }
-    // Only lines of 20 digits count: others need no audit of their own.
-    if (line.size() != 20 || !IsDigitLine(line)) return;
+    // Only lines of 20 digits count: one padded with "F" or quoted needs no audit (a
+    // look at its ends is enough to pass it over).
+    if (line.size() != 20 || !IsAsciiDigit(line.front()) || !IsAsciiDigit(line.back())) return;
     const unsigned categories = LineCategories(line);
     if (categories & CategoryBit(AuditCategory::Iccid20)) ++counts_.right;
     else if (categories & CategoryBit(AuditCategory::Iccid20BadCheck)) ++counts_.wrong;

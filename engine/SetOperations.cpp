@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "KeyedOutput.h"
@@ -154,8 +155,7 @@ private:
 class RunOrder {
 public:
     explicit RunOrder(const std::vector<Run>& runs)
-        : runs_(runs), tie_(runs.size() * runs.size(), kLines), shapes_(runs.size() * runs.size()),
-          leads_(runs.size() * runs.size())
+        : runs_(runs), tie_(runs.size() * runs.size(), kLines), shapes_(runs.size() * runs.size())
     {
         std::string a, b;
         for (std::size_t r = 0; r < runs.size(); ++r)
@@ -163,12 +163,9 @@ public:
                 const Run &x = runs[r], &y = runs[s];
                 if (r == s || x.kind != Run::Kind::Shape || y.kind != Run::Kind::Shape) continue;
                 if (x.shape.head != y.shape.head || x.shape.digits != y.shape.digits) {
-                    auto& shapes = shapes_[r * runs.size() + s];
-                    shapes = std::make_unique<internal::ShapeOrder>(x.shape, y.shape);
-                    if (shapes->first()) leads_[r * runs.size() + s] = *shapes->first();
+                    shapes_[r * runs.size() + s] = std::make_unique<internal::ShapeOrder>(x.shape, y.shape);
                     continue;
                 }
-                leads_[r * runs.size() + s] = Lead{kKey, kKey};   // the keys themselves
                 a.resize(x.shape.length());
                 b.resize(y.shape.length());
                 internal::WriteNumber(0, x.shape, a.data());
@@ -190,42 +187,77 @@ public:
         return order_({a, internal::ClassOf(a)}, {b, internal::ClassOf(b)});
     }
 
-    // Values of runs r's and s's keys whose order, where they differ, is their lines'
-    // (ShapeOrder's first stretch); null where there are none.
-    using Lead = internal::ShapeOrder::Stretch;
-    const Lead* lead(std::size_t r, std::size_t s) const
-    {
-        const auto& lead = leads_[r * runs_.size() + s];
-        return lead ? &*lead : nullptr;
-    }
-
 private:
-    static constexpr internal::ShapeOrder::Side kKey{0, 1, {}, {}};
     static constexpr signed char kLines = 2;
     const std::vector<Run>& runs_;
     std::vector<signed char> tie_;
     std::vector<std::unique_ptr<internal::ShapeOrder>> shapes_;
-    std::vector<std::optional<Lead>> leads_;
     internal::ClassifiedOrder order_;
     std::string scratchA_, scratchB_;
 };
 
-// Two runs of keys merged while both last, by their leading values: lines compare
-// in full only where these are equal (rare), and the line written is picked without
-// a branch (which of two interleaved runs comes next is a coin toss).
+// The runs whose lines all begin with digits (bare ICCIDs, padded, with a trailing
+// blank), each line's value there: two such lines whose values differ order as these
+// (ShapeOrder: the digits at their first differing byte decide). They are merged by
+// these values, lines compared in full only where two are equal.
+struct Leading {
+    explicit Leading(const std::vector<Run>& runs) : in(runs.size(), false), value(runs.size())
+    {
+        const auto leads = [&](const Run& run) {
+            return run.kind == Run::Kind::Shape && internal::LeadingDigits(run.shape) > 0 &&
+                   internal::DigitsDecide(run.shape);
+        };
+        std::size_t n = 19;
+        for (const Run& run : runs)
+            if (leads(run)) n = std::min(n, internal::LeadingDigits(run.shape));
+        for (std::size_t r = 0; r < runs.size(); ++r)
+            if (leads(runs[r])) {
+                in[r] = true;
+                value[r] = internal::LeadOf(runs[r].shape, n);
+            }
+    }
+    std::vector<bool> in;
+    std::vector<internal::ShapeOrder::Side> value;
+};
+
+// Writes the lines of the leading runs `set` from at[r] up to end[r], in order.
 template <class Out>
-bool mergeTwo(const std::vector<Run>& runs, std::size_t m, std::size_t s, const RunOrder::Lead& lead, RunOrder& order,
-              std::vector<std::optional<internal::NumberLineWriter>>& writers, std::vector<std::size_t>& at, Out& out)
+bool mergeLeading(const std::vector<Run>& runs, const Leading& leading, std::vector<std::size_t> set,
+                  const std::vector<std::size_t>& end, RunOrder& order,
+                  std::vector<std::optional<internal::NumberLineWriter>>& writers, std::vector<std::size_t>& at, Out& out)
 {
+    set.erase(std::remove_if(set.begin(), set.end(), [&](std::size_t r) { return at[r] == end[r]; }), set.end());
+    while (set.size() > 2) {
+        std::size_t b = 0;
+        std::uint64_t least = leading.value[set[0]].of(runs[set[0]].keys[at[set[0]]]);
+        for (std::size_t k = 1; k < set.size(); ++k) {
+            const std::size_t r = set[k];
+            const std::uint64_t v = leading.value[r].of(runs[r].keys[at[r]]);
+            if (v < least || (v == least && order(r, at[r], set[b], at[set[b]]) < 0)) b = k, least = v;
+        }
+        const std::size_t r = set[b];
+        if (!out.key(*writers[r], runs[r].keys[at[r]])) return false;
+        if (++at[r] == end[r]) set.erase(set.begin() + static_cast<std::ptrdiff_t>(b));
+    }
+    if (set.size() < 2) {
+        if (set.empty()) return true;
+        const std::size_t r = set[0];
+        const std::size_t from = std::exchange(at[r], end[r]);
+        return out.keys(*writers[r], runs[r].keys.data() + from, runs[r].keys.data() + end[r]);
+    }
+    // Two runs, as often interleaved line by line (half the ICCIDs padded): the line
+    // written is picked without a branch (which of them comes next is a coin toss).
+    const std::size_t m = set[0], s = set[1];
     const std::uint64_t* const x = runs[m].keys.data();
     const std::uint64_t* const y = runs[s].keys.data();
+    const internal::ShapeOrder::Side lx = leading.value[m], ly = leading.value[s];
     internal::NumberLineWriter* const writer[2] = {&*writers[m], &*writers[s]};
-    const std::size_t nx = runs[m].size(), ny = runs[s].size();
     std::size_t i = at[m], j = at[s];
+    const std::size_t nx = end[m], ny = end[s];
     bool written = true;
     while (i < nx && j < ny) {
         const std::uint64_t a = x[i], b = y[j];
-        const std::uint64_t u = lead.x.of(a), v = lead.y.of(b);
+        const std::uint64_t u = lx.of(a), v = ly.of(b);
         const bool fromX = u != v ? u < v : order(m, i, s, j) < 0;
         if (!out.key(*writer[!fromX], fromX ? a : b)) {
             written = false;
@@ -234,9 +266,10 @@ bool mergeTwo(const std::vector<Run>& runs, std::size_t m, std::size_t s, const 
         i += fromX;
         j += !fromX;
     }
-    at[m] = i;
-    at[s] = j;
-    return written;
+    at[m] = i < nx && written ? nx : i;
+    at[s] = j < ny && written ? ny : j;
+    if (!written) return false;
+    return i < nx ? out.keys(*writer[0], x + i, x + nx) : out.keys(*writer[1], y + j, y + ny);
 }
 
 // Threads for writing the result of this many keys: one unless there are many.
@@ -278,7 +311,8 @@ struct OperationResult::Runs {
 };
 
 // Repeatedly the run with the least head writes its lines up to the least head of the
-// others, found by galloping: a long stretch of one run costs a few comparisons.
+// others, found by galloping: a long stretch of one run costs a few comparisons. The
+// leading runs (lines that begin with digits) go together, by their leading values.
 template <class Out>
 bool OperationResult::Runs::merge(Out& out)
 {
@@ -303,46 +337,34 @@ bool OperationResult::Runs::merge(Out& out)
             if (r != except && (best == runs.size() || order(r, at[r], best, at[best]) < 0)) best = r;
         return best;
     };
+    const Leading leading(runs);
+    std::vector<std::size_t> end(runs.size());
+    for (std::size_t r = 0; r < runs.size(); ++r) end[r] = runs[r].size();
     std::size_t m = least(runs.size());
     while (active.size() > 1) {
-        const std::size_t s = least(m);
-        if (active.size() == 2 && writers[m] && writers[s]) {
-            // Two runs of keys left, as often interleaved line by line (half the
-            // ICCIDs padded): one comparison a line, and a gallop once one side has
-            // won a few times in a row.
-            if (const RunOrder::Lead* lead = order.lead(m, s)) {
-                if (!mergeTwo(runs, m, s, *lead, order, writers, at, out)) return false;
-                active.clear();
-                for (std::size_t r : {m, s})
-                    if (at[r] < runs[r].size()) active.push_back(r);
-                break;
+        if (leading.in[m]) {
+            // The leading runs' lines below the least head of the others, merged by
+            // their values; that head is then the least.
+            std::size_t o = runs.size();
+            for (std::size_t r : active)
+                if (!leading.in[r] && (o == runs.size() || order(r, at[r], o, at[o]) < 0)) o = r;
+            std::vector<std::size_t> set;
+            for (std::size_t r : active) {
+                if (!leading.in[r]) continue;
+                set.push_back(r);
+                end[r] = runs[r].size();
+                if (o == runs.size()) continue;
+                const auto below = [&](std::size_t i) { return order(r, i, o, at[o]) < 0; };
+                end[r] = below(at[r]) ? internal::RunEnd(at[r], runs[r].size(), below) : at[r];
             }
-            constexpr unsigned kGallopAfter = 8;
-            const std::size_t ends[2] = {runs[m].size(), runs[s].size()};
-            const std::size_t side[2] = {m, s};
-            unsigned wins = 0;
-            int last = 0;
-            while (at[m] < ends[0] && at[s] < ends[1]) {
-                const int w = order(m, at[m], s, at[s]) < 0 ? 0 : 1;
-                const std::size_t r = side[w];
-                if (!out.key(*writers[r], runs[r].keys[at[r]])) return false;
-                ++at[r];
-                wins = w == last ? wins + 1 : 1;
-                last = w;
-                if (wins >= kGallopAfter && at[r] < ends[w]) {
-                    const std::size_t o = side[1 - w];
-                    const auto below = [&](std::size_t i) { return order(r, i, o, at[o]) < 0; };
-                    const std::size_t lo = order(r, at[r], o, at[o]) < 0 ? internal::RunEnd(at[r], ends[w], below) : at[r];
-                    if (!write(r, at[r], lo)) return false;
-                    at[r] = lo;
-                    wins = 0;
-                }
-            }
-            active.clear();
-            for (std::size_t r : side)
-                if (at[r] < runs[r].size()) active.push_back(r);
-            break;
+            if (!mergeLeading(runs, leading, set, end, order, writers, at, out)) return false;
+            active.erase(std::remove_if(active.begin(), active.end(), [&](std::size_t r) { return at[r] == runs[r].size(); }),
+                         active.end());
+            if (active.empty()) break;
+            m = o != runs.size() ? o : least(runs.size());
+            continue;
         }
+        const std::size_t s = least(m);
         // Lines of m below the head of s: from at[m] (below, as m's head is least) on.
         const std::size_t n = runs[m].size();
         const auto below = [&](std::size_t i) { return order(m, i, s, at[s]) < 0; };

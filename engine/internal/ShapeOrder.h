@@ -68,11 +68,9 @@ public:
         Side x, y;
     };
 
-    // The first stretch: a line of x whose value there is less than (greater than) a
-    // line of y's comes before (after) it; equal values decide nothing. It starts where
-    // each number starts or earlier, so each side's value rises with its key. Null
-    // where the shapes share none.
-    const Stretch* first() const noexcept { return stretches_.empty() ? nullptr : &stretches_[0]; }
+    // The value of a line's bytes from `from` to `to`, all digits in every line of the
+    // shape, at most 19 of them.
+    static Side SideOf(const NumberShape& shape, std::size_t from, std::size_t to);
 
 private:
     int inFull(std::uint64_t a, std::uint64_t b);
@@ -81,5 +79,17 @@ private:
     std::vector<Stretch> stretches_;
     std::string lineX_, lineY_;
 };
+
+// Whether lines of the shape and of another for which this holds too order as the
+// digits at their first differing byte, where both are digits.
+bool DigitsDecide(const NumberShape& shape);
+
+// How many bytes from a line's first are digits in every line of the shape (the
+// head's, then the number's), at most 19.
+std::size_t LeadingDigits(const NumberShape& shape) noexcept;
+
+// The value of the first n bytes of a line (n at most LeadingDigits), which rises with
+// its key: lines of shapes for which DigitsDecide holds whose values differ order as these.
+ShapeOrder::Side LeadOf(const NumberShape& shape, std::size_t n);
 
 } // namespace morvane::internal
