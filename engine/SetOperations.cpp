@@ -439,6 +439,18 @@ void release(std::vector<K>& keys) noexcept
     std::vector<K>().swap(keys);
 }
 
+// The walk of a part over x and y; where one list lacks the part and the walk keeps
+// the other's lines as they are, that list's keys themselves (once each, if so kept).
+template <class Steps, class K>
+std::vector<K> walkPart(std::vector<K>& x, std::vector<K>& y)
+{
+    std::vector<K>* whole = y.empty() && Steps::restOfX ? &x : x.empty() && Steps::restOfY ? &y : nullptr;
+    if (!whole) return internal::WalkKeys<Steps>(x, y);
+    std::vector<K> keys = std::move(*whole);
+    if (Steps::once) keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
+
 template <class Steps>
 void walkParts(internal::ListForm& a, internal::ListForm& b, const std::vector<NumberShape>& shapes,
                std::vector<Run>& runs)
@@ -450,7 +462,7 @@ void walkParts(internal::ListForm& a, internal::ListForm& b, const std::vector<N
         Run run;
         run.kind = Run::Kind::Shape;
         run.shape = shape;
-        run.keys = internal::WalkKeys<Steps>(x ? *x : none, y ? *y : none);
+        run.keys = walkPart<Steps>(x ? *x : none, y ? *y : none);
         if (x) release(*x);
         if (y) release(*y);
         if (!run.keys.empty()) runs.push_back(std::move(run));
@@ -458,7 +470,7 @@ void walkParts(internal::ListForm& a, internal::ListForm& b, const std::vector<N
     if (!a.wide().empty() || !b.wide().empty()) {
         Run run;
         run.kind = Run::Kind::Wide;
-        run.wide = internal::WalkKeys<Steps>(a.wide(), b.wide());
+        run.wide = walkPart<Steps>(a.wide(), b.wide());
         release(a.wide());
         release(b.wide());
         if (!run.wide.empty()) runs.push_back(std::move(run));
