@@ -57,34 +57,23 @@ const char* ListForm::takeRun(const char* p, const char* end)
             }
         }
         keyed_ += part.keys.size() - had;
-        // Shapes mixed line by line (half the ICCIDs padded, shapes in turn): lines
-        // read one at a time as any part's, as words, without looking for their end
-        // first, the part after the last one's tried first; two lines of one part in
-        // a row are a run again.
-        for (std::size_t last = current_;;) {
-            std::size_t k = 0;
-            std::uint64_t number = 0;
-            for (; k < n; ++k) {
-                const std::size_t at = last + 1 + k < n ? last + 1 + k : last + 1 + k - n;
-                const NumberLineReader& reader = parts_[at].reader;
-                if (reader.usable() && end - p > static_cast<std::ptrdiff_t>(reader.length()) && reader.read(p, number)) {
-                    k = at;
-                    break;
-                }
-            }
-            if (k == n) {
-                current_ = last;
-                return p;
-            }
-            parts_[k].keys.push_back(number);
-            ++keyed_;
-            p += parts_[k].reader.length() + 1;
-            if (k == last) {
-                current_ = k;
-                break;
-            }
-            last = k;
-        }
+        // Shapes mixed line by line (half the ICCIDs padded, shapes in turn).
+        if (n < 2) return p;
+        const NumberLineReader* readers[kMaxShapes];
+        std::vector<std::uint64_t>* keys[kMaxShapes];
+        for (std::size_t k = 0; k < n; ++k) readers[k] = &parts_[k].reader, keys[k] = &parts_[k].keys;
+        const auto held = [&] {
+            std::size_t sum = 0;
+            for (std::size_t k = 0; k < n; ++k) sum += keys[k]->size();
+            return sum;
+        };
+        const std::size_t before = held();
+        std::size_t last = current_;
+        const char* const from = p;
+        p = NumberLineReader::readInTurn(readers, keys, n, last, p, end);
+        if (p == from) return p;
+        keyed_ += held() - before;
+        current_ = last;
     }
 }
 
