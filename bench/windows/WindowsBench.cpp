@@ -547,13 +547,17 @@ public:
     template <class NoBox>
     void typeAtTheStart(TmainForm& form, TfrmId& a, const NoBox& noBox)
     {
-        const auto barShows = [&](const QString& text, const char* what) {
-            const Stopwatch limit;
-            while (!form.auditStatus().summaryShown().contains(text) && limit.wall() < 60)
+        // The bar's count and its count of ICCIDs (other items may stand between).
+        const auto barShows = [&](std::size_t lines, std::size_t iccids, const char* what) {
+            const auto shown = [&] {
+                const QString summary = form.auditStatus().summaryShown();
+                return summary.startsWith(countText(lines) + QStringLiteral(" · ")) &&
+                       (summary + QStringLiteral(" · ")).contains(QStringLiteral("20位ICCID %1 · ").arg(iccids));
+            };
+            for (const Stopwatch limit; !shown() && limit.wall() < 60;)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-            check(form.auditStatus().summaryShown().contains(text),
-                  std::string(what) + ": the bar did not follow (\"" +
-                      form.auditStatus().summaryShown().toStdString() + "\")");
+            check(shown(), std::string(what) + ": the bar did not follow (\"" +
+                               form.auditStatus().summaryShown().toStdString() + "\")");
         };
         const auto pause = [](double seconds) {
             for (const Stopwatch limit; limit.wall() < seconds;)
@@ -565,7 +569,7 @@ public:
         QTest::keyClick(a.Memo1, Qt::Key_1);
         settle();
         // The first line is 21 digits now.
-        barShows(QStringLiteral("20位ICCID %1").arg(n_ - 1), "type (first key)");
+        barShows(n_, n_ - 1, "type (first key)");
 
         double longestKey = 0;
         const auto key = [&](Qt::Key k) {
@@ -579,7 +583,7 @@ public:
                 pause(0.7);
             }
             key(Qt::Key_Return);   // "12345" on a line of its own, the ICCID whole again
-            barShows(QStringLiteral("%1个 · 20位ICCID %2").arg(n_ + 1).arg(n_), "type");
+            barShows(n_ + 1, n_, "type");
         });
         figures_.push_back({"type-key", longestKey, "s"});
         std::fprintf(stderr, "%-11s %7.3f s (the longest a key took)\n", "type-key", longestKey);
@@ -588,7 +592,7 @@ public:
             QTest::keyClick(a.Memo1, Qt::Key_Backspace);
         settle();
         check(EditorLines(*a.Memo1).count() == n_ && textBytes(a) == bytes, "type: A was not put back");
-        barShows(QStringLiteral("%1个 · 20位ICCID %1").arg(n_), "type (put back)");
+        barShows(n_, n_, "type (put back)");
     }
 
     // [去除] over A's list with a blank after every line, and its undo, beside 19位 and
