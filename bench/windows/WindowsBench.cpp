@@ -43,6 +43,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -575,7 +576,9 @@ public:
         const auto key = [&](Qt::Key k) {
             const Stopwatch watch;
             QTest::keyClick(a.Memo1, k);
-            longestKey = std::max(longestKey, watch.wall());
+            const double took = watch.wall();
+            std::fprintf(stderr, "%-11s %7.3f s (key %s)\n", "", took, QKeySequence(k).toString().toUtf8().constData());
+            longestKey = std::max(longestKey, took);
         };
         time("type", [&] {
             for (const Qt::Key k : {Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5}) {
