@@ -208,6 +208,9 @@ private:
 // The longest the UI thread's event loop went without turning while a step ran, as a
 // person's clicks and the window system's repaints would wait: a timer ticks every
 // few milliseconds and the largest gap between ticks (and the step's ends) is kept.
+// Besides it, the largest gap once the time spent in the step's own input (a key
+// being handled, through `input`) is left out: what the program's other work made
+// the loop wait.
 class LoopWatch {
 public:
     LoopWatch()
@@ -218,9 +221,16 @@ public:
     }
     void start()
     {
-        longest_ = 0;
-        last_ = std::chrono::steady_clock::now();
+        longest_ = longestBesidesInput_ = 0;
+        last_ = inputEnd_ = std::chrono::steady_clock::now();
         tick_.start();
+    }
+    template <class Input>
+    void input(Input run)
+    {
+        note();
+        run();
+        inputEnd_ = std::chrono::steady_clock::now();
     }
     // The longest wait in seconds since start().
     double stop()
@@ -229,18 +239,22 @@ public:
         tick_.stop();
         return longest_;
     }
+    // The longest wait in seconds between start() and stop() but for the time in input().
+    double besidesInput() const { return longestBesidesInput_; }
 
 private:
     void note()
     {
         const auto now = std::chrono::steady_clock::now();
-        longest_ = std::max(longest_, std::chrono::duration<double>(now - last_).count());
+        const auto seconds = [](auto d) { return std::chrono::duration<double>(d).count(); };
+        longest_ = std::max(longest_, seconds(now - last_));
+        longestBesidesInput_ = std::max(longestBesidesInput_, seconds(now - std::max(last_, inputEnd_)));
         last_ = now;
     }
 
     QTimer tick_;
-    std::chrono::steady_clock::time_point last_;
-    double longest_ = 0;
+    std::chrono::steady_clock::time_point last_, inputEnd_;
+    double longest_ = 0, longestBesidesInput_ = 0;
 };
 
 // Everything the click or key press left queued: posted events, layouts, the repaint.
@@ -541,10 +555,12 @@ public:
     // Digits typed at the start of A, 0.7 s apart as a person types, then Return: each
     // pause lets the bar's audit start over the whole list, and the next key makes it
     // stale. `type` runs from the first key until the bar shows the new count; its
-    // `wait-type` is the longest the event loop waited meanwhile, and `type-key` the
+    // `wait-type` is the longest the event loop waited meanwhile, `type-key` the
     // longest one key took to be handled (the editor's own work, which the audit adds
-    // to if it moves the editor's text about). Scintilla's gap is taken to the start
-    // before it: the first key there moves the whole text once, whatever follows.
+    // to if it moves the editor's text about), and `wait-type-besides-keys` the longest
+    // wait outside the keys (the audit's copy, its result shown, repaints). Scintilla's
+    // gap is taken to the start before it: the first key there moves the whole text
+    // once, whatever follows.
     template <class NoBox>
     void typeAtTheStart(TmainForm& form, TfrmId& a, const NoBox& noBox)
     {
@@ -575,7 +591,7 @@ public:
         double longestKey = 0;
         const auto key = [&](Qt::Key k) {
             const Stopwatch watch;
-            QTest::keyClick(a.Memo1, k);
+            loop_.input([&] { QTest::keyClick(a.Memo1, k); });
             const double took = watch.wall();
             std::fprintf(stderr, "%-11s %7.3f s (key %s)\n", "", took, QKeySequence(k).toString().toUtf8().constData());
             longestKey = std::max(longestKey, took);
@@ -589,7 +605,9 @@ public:
             barShows(n_ + 1, n_, "type");
         });
         figures_.push_back({"type-key", longestKey, "s"});
-        std::fprintf(stderr, "%-11s %7.3f s (the longest a key took)\n", "type-key", longestKey);
+        figures_.push_back({"wait-type-besides-keys", loop_.besidesInput(), "s"});
+        std::fprintf(stderr, "%-11s %7.3f s (the longest a key took; the loop waited at most %.3f s besides)\n",
+                     "type-key", longestKey, loop_.besidesInput());
         noBox("type");
         for (int i = 0; i < 6; ++i)
             QTest::keyClick(a.Memo1, Qt::Key_Backspace);
