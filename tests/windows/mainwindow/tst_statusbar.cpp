@@ -1,10 +1,13 @@
 // The frame's status bar with the real windows: it follows the active list window and
 // every change of its text (reading it where it lies), a trouble item goes to its
-// lines, the blank-edge fix is one undo step, and a result window says where it came
-// from. Offscreen.
+// lines (a search that can be cancelled), the blank-edge fix is one undo step, and a
+// result window says where it came from. Offscreen.
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <QLabel>
 #include <QMdiArea>
@@ -21,6 +24,7 @@
 #include "BackgroundAudit.h"
 #include "WindowTestSupport.h"
 #include "Fonts.h"
+#include "LongWork.h"
 #include "TfrmId_a.h"
 #include "TfrmId_b.h"
 #include "TmainForm.h"
@@ -187,6 +191,27 @@ private slots:
         QTest::mouseClick(badCheck, Qt::LeftButton);
         QCOMPARE(selectedLine(editor), 45);
         QCOMPARE(editor.text(), lines.join(u'\n') + u'\n');   // nothing changed
+
+        // The search is long work: cancelled, the caret stays where it was.
+        editor.setCursorPosition(10, 3);
+        std::vector<std::string> steps;
+        morvane::platform::SetStepObserver([&](std::string_view step) {
+            steps.emplace_back(step);
+            morvane::platform::CancelLongWork();
+        });
+        struct Unobserve {
+            ~Unobserve() { morvane::platform::SetStepObserver({}); }
+        } unobserve;
+        QTest::mouseClick(badCheck, Qt::LeftButton);
+        QCOMPARE(steps, std::vector<std::string>{"查找"});
+        int line = -1, index = -1;
+        editor.getCursorPosition(&line, &index);
+        QCOMPARE(line, 10);
+        QCOMPARE(index, 3);
+        QVERIFY(!editor.hasSelectedText());
+        morvane::platform::SetStepObserver({});
+        QTest::mouseClick(badCheck, Qt::LeftButton);
+        QCOMPARE(selectedLine(editor), 45);
     }
 
     void trimFixIsOneUndoStep()
