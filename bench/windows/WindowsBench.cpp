@@ -10,7 +10,7 @@
 // --long-line, A's list joined by commas into one line is pasted as it is and typed
 // into too. A's list also goes out to a file and back (保存到文件, 打开文件), and in as
 // one comma-separated line that is split into lines. With --typing-only the run ends
-// after the paste and the typing steps.
+// after the paste, the typing steps and a trouble item's search.
 // Each command is followed by morvane-sets doing the same work on the same lists
 // (written to temporary files), timed as a child process: PATH, or by default the
 // build tree's tools/morvane-sets beside this program's folder.
@@ -484,6 +484,17 @@ public:
             check(EditorLines(*a.Memo1).count() == n_, "audit-follow: A was not put back");
         }
         typeAtTheStart(form, a, noBox);
+        {
+            // A trouble item's search at its longest: for repeats, in a list that has
+            // none, every line walked from the caret and again from the top.
+            form.mdiArea->setActiveSubWindow(&a);
+            a.Memo1->setCursorPosition(1, 0);
+            time("search", [&] { form.auditStatus().goToNext(morvane::AuditCategory::Repeated); });
+            noBox("search");
+            int line = -1, index = -1;
+            a.Memo1->getCursorPosition(&line, &index);
+            check(line == 1 && index == 0 && !a.Memo1->hasSelectedText(), "search: a line was selected");
+        }
         if (typingOnly_)
             return;
 
