@@ -81,6 +81,13 @@ void BackgroundAudit::copySlice()
         }
         return;
     }
+    // One copy at a time: while the worker audits, the next copy waits for it. Taken
+    // meanwhile, it would be a second copy of the whole text, and one that a key
+    // typed before the worker is free makes stale, to be freed on the UI thread.
+    if (worker_.joinable()) {
+        slices_.stop();
+        return;
+    }
     Job& job = *job_;
     if (!job.editor || job.editor->changeCount() != job.changes) {
         stop();   // the text has changed: a newer start will come
@@ -111,15 +118,8 @@ void BackgroundAudit::copySlice()
 
 void BackgroundAudit::handOver()
 {
-    // One audit at a time on the worker: a newer copy waits for the older audit to end.
     if (worker_.joinable() || !job_)
         return;
-    // A copy that waited while the text changed would be audited only to be dropped,
-    // the worker taking a core from the UI thread meanwhile: a newer start will come.
-    if (!job_->editor || job_->editor->changeCount() != job_->changes) {
-        job_.reset();
-        return;
-    }
     if (const std::function<void()>& hook = handOverHook())
         hook();
     auditing_ = std::move(job_);
@@ -152,9 +152,9 @@ void BackgroundAudit::finished(unsigned serial, bool ok)
     auditing_.reset();
     std::optional<ListAudit> audit = std::move(result_);
     result_.reset();
-    // A copy finished meanwhile goes to the worker now.
-    if (job_ && job_->copied == job_->size && job_->copy)
-        handOver();
+    // A newer audit waited for the worker: its copy starts now.
+    if (job_)
+        slices_.start();
     if (!ok || !job || !audit || serial != serial_ || !job->editor || job->editor->changeCount() != job->changes)
         return;
     job->done(*audit);
