@@ -94,7 +94,7 @@ bool applyFix(platform::ListEditor& editor, AuditFix fix)
     platform::RunOffUiThread([&] { fixed = FixedText(text, rewriteOf(fix)); });
     if (!fixed)
         return false;
-    lines.replaceText(*fixed);
+    lines.replace(*fixed);
     return true;
 }
 

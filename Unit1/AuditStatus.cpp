@@ -44,7 +44,7 @@ template <class Use>
 auto withText(TfrmId& window, Use use)
 {
     std::optional<std::invoke_result_t<Use, std::string_view>> result;
-    EditorLines(*window.Memo1).useWholeText([&](std::string_view text) { result.emplace(use(text)); });
+    result.emplace(use(EditorLines(*window.Memo1).text()));
     return std::move(*result);
 }
 

@@ -40,7 +40,7 @@ void TmainForm::showFirst19Result(const QAction& command, morvane::SetOperation 
     TfrmId& window = openResult(command, repeats, morvane::Matching::First19);
     window.setWindowTitle(caption);
     try {
-        EditorLines(*window.Memo1).load(result);
+        EditorLines(*window.Memo1).replace(result, EditorLines::History::Forgotten);
     } catch (...) {
         window.close();   // no result is better than part of one under the operation's name
         throw;

@@ -104,8 +104,8 @@ void TmainForm::showResult(const QAction& command, SetOperation op, TfrmId* x, T
     ShowStep("写入结果");
     TfrmId& window = openResult(command, repeats, morvane::Matching::WholeLines, matchFirst19);
     fillResult(window, [&](EditorLines& editor) {
-        editor.loadWritten(result->bytes(), result->lines(),
-                           [&](const morvane::BlockSink& sink) { result->write(sink); });
+        editor.replace([&](const morvane::BlockSink& sink) { result->write(sink); }, result->bytes(),
+                       EditorLines::History::Forgotten);
     });
 }
 

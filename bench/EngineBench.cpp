@@ -186,14 +186,13 @@ void BM_SetOperation(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2 * kLines);
 }
 
-void BM_CompleteLinesTo20(benchmark::State& state)
+void BM_RewriteLinesCompleteTo20(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         IdList list = inputs().a;
         state.ResumeTiming();
-        IdListLines lines(list);
-        CompleteLinesTo20(lines);
+        RewriteLines(list, CompleteLineTo20);
         benchmark::DoNotOptimize(list.count());
     }
     state.SetItemsProcessed(state.iterations() * kLines);
@@ -222,7 +221,7 @@ BENCHMARK(BM_SetOperation<SetOperation::Intersect>)->Name("BM_Intersect")->ArgNa
 BENCHMARK(BM_SetOperation<SetOperation::Unite>)->Name("BM_Unite")->ArgName("form")->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetOperation<SetOperation::Subtract>)->Name("BM_Subtract")->ArgName("form")->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetOperation<SetOperation::ComplementIntersection>)->Name("BM_ComplementIntersection")->ArgName("form")->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompleteLinesTo20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RewriteLinesCompleteTo20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AuditList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AuditText)->Unit(benchmark::kMillisecond);
 

@@ -59,40 +59,7 @@ char checkDigit(std::string_view text)
 
 } // namespace
 
-std::size_t IdListLines::count() const { return list_.count(); }
-
-std::string_view IdListLines::line(std::size_t i) const
-{
-    return i < list_.count() ? list_.line(i) : std::string_view();
-}
-
-void IdListLines::replaceLine(std::size_t i, std::string_view text) { list_.replace(i, text); }
-
 std::string LuhnCheckDigit(std::string_view text) { return std::string(1, checkDigit(text)); }
-
-void CutLinesTo19(LineContainer& lines)
-{
-    const std::size_t n = lines.count();
-    std::string text;   // a copy: the container's view may not survive the write
-    for (std::size_t i = 0; i < n; ++i) {
-        text.assign(cut19(lines.line(i)));
-        lines.replaceLine(i, text);
-    }
-}
-
-void CompleteLinesTo20(LineContainer& lines)
-{
-    const std::size_t n = lines.count();
-    std::string text;
-    for (std::size_t i = 0; i < n; ++i) {
-        std::string_view s = lines.line(i);
-        if (s.empty()) continue;
-        text.assign(cut19(s));
-        char d = checkDigit(text);
-        text += d;
-        lines.replaceLine(i, text);
-    }
-}
 
 std::size_t CutLineTo19(std::string_view line, char* out) noexcept
 {
@@ -109,6 +76,23 @@ std::size_t CompleteLineTo20(std::string_view line, char* out)
     std::memcpy(out, cut.data(), cut.size());
     out[cut.size()] = digit;
     return cut.size() + 1;
+}
+
+void RewriteLines(IdList& list, LineRewrite tool, std::size_t* stoppedAt)
+{
+    std::string out;
+    for (std::size_t i = 0, n = list.count(); i < n; ++i) {
+        const std::string_view line = list.line(i);
+        out.resize(line.size() + 1);
+        std::size_t length;
+        try {
+            length = tool(line, out.data());
+        } catch (...) {
+            if (stoppedAt) *stoppedAt = i;
+            throw;
+        }
+        if (length != kLineKept) list.replace(i, std::string_view(out.data(), length));
+    }
 }
 
 } // namespace morvane

@@ -16,6 +16,7 @@
 using morvane::StreamedList;
 using morvane::platform::EditorLines;
 using morvane::platform::ListEditor;
+using morvane::platform::WriteGivingBack;
 
 namespace morvane::listwindow {
 
@@ -48,18 +49,23 @@ void RunLineTool(ListEditor& editor, morvane::LineRewrite rewrite)
     });
     const std::exception_ptr firstFailed = failed.here, secondFailed = failed.beside;
 
+    // The new text goes in from the two halves' buffers; the old one stays the
+    // editor's (for undo) until the new one is shown, so the second half as it was may
+    // be read from it.
+    platform::ShowStep("写入结果");
     if (firstFailed) {
         if (first.written()) {
-            // The second half as it was, copied: the editor's bytes go once it changes.
-            const std::string rest(text.substr(split));
-            lines.replaceText(first.finish(), rest);
+            const std::string_view head = first.finish(), rest = text.substr(split);
+            lines.replace([&](const morvane::BlockSink& sink) { WriteGivingBack(head, sink) && sink(rest); },
+                          head.size() + rest.size());
         }
         std::rethrow_exception(firstFailed);
     }
     if (first.written() || second.written()) {
         const std::string_view head = first.finish();
         const std::string_view tail = second.finish();
-        lines.replaceLfText(head, tail, first.lineFeeds() + second.lineFeeds());
+        lines.replace([&](const morvane::BlockSink& sink) { WriteGivingBack(head, sink) && WriteGivingBack(tail, sink); },
+                      head.size() + tail.size());
     }
     if (secondFailed)
         std::rethrow_exception(secondFailed);
@@ -86,7 +92,7 @@ void DedupeList(ListEditor& editor)
         });
     }
     platform::ShowStep("写入结果");
-    lines.replaceWritten(result->bytes(), result->lines(), [&](const morvane::BlockSink& sink) { result->write(sink); });
+    lines.replace([&](const morvane::BlockSink& sink) { result->write(sink); }, result->bytes());
 }
 
 } // namespace morvane::listwindow

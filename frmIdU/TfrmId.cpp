@@ -103,7 +103,7 @@ void TfrmId::Button2Click()
 {
     guarded([&] {
         const LongWork work("复制");
-        EditorLines(*Memo1).useWholeText([](std::string_view text) { CopyToClipboard(text); });
+        CopyToClipboard(EditorLines(*Memo1).text());
     });
 }
 

@@ -66,6 +66,8 @@ ListEditor::BulkEdit::BulkEdit(ListEditor& editor, std::size_t lines, std::size_
         editor_.SendScintilla(SCI_SETMODEVENTMASK, 0UL);
     }
     editor_.beginUndoAction();
+    // A new edit: what undo left is gone for good.
+    editor_.forgetRedo();
     // Its changes go unheard of (the mask above): counted once for all of them.
     ++editor_.changeCount_;
 }
@@ -188,6 +190,7 @@ ListEditor::~ListEditor()
     // Releases the unstyled document; QsciScintilla then parts with its own as usual.
     // Nothing of a window going away should hear of the swap.
     blockSignals(true);
+    forgetHistory();
     SendScintilla(SCI_SETDOCPOINTER, 0UL, ownDocument_);
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, ownDocument_);
 }
@@ -268,6 +271,8 @@ void ListEditor::onModified(int type)
     if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE | SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
         return;
     ++changeCount_;
+    if (type & SC_PERFORMED_USER)
+        forgetRedo();   // typing after an undo: what it left is gone for good
     if (changePending_)
         return;
     changePending_ = true;
@@ -378,9 +383,6 @@ void ListEditor::insertOverSelection(std::string_view text, std::string_view ste
         work.emplace(step);
     const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
     const std::size_t selected = selectedBytes();
-    // A large text gets its room first: the undo record keeps a copy of the selection
-    // and of the text, and Scintilla's line table grows with the lines. A small one
-    // goes in as typing does.
     std::size_t lines = 0, longest = 0;
     if (text.size() >= largeEdit) {
         RunOffUiThread([&] {
@@ -391,8 +393,44 @@ void ListEditor::insertOverSelection(std::string_view text, std::string_view ste
                 at = end + 1;
             }
         });
-        makeRoom(length + text.size(), selected + text.size() + lineTableBytes(lines));
     }
+    // A text at least as large as the list it goes into is built, with that list's
+    // other bytes around it, into a new document off the UI thread: copying the rest
+    // costs no more than the text itself, and undo keeps the old document instead of
+    // copies of both texts.
+    const std::size_t kept = length - selected;
+    if (text.size() >= largeEdit && text.size() >= kept && BulkEdit::slicesQuietly(*this)) {
+        const auto start = static_cast<std::size_t>(SendScintilla(SCI_GETSELECTIONSTART));
+        const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+        const std::string_view before(bytes, start), after(bytes + start + selected, kept - start);
+        ShowStep(step);
+        replaceDocument(
+            [&](const auto& sink) {
+                for (const std::string_view piece : {before, text, after}) {
+                    for (std::size_t at = 0; at < piece.size();) {
+                        const std::size_t n = std::min(piece.size() - at, insertSlice);
+                        if (!sink(piece.substr(at, n)))
+                            return;
+                        at += n;
+                        ShowStep(step, static_cast<double>(at) / static_cast<double>(piece.size()));
+                    }
+                }
+            },
+            kept + text.size(), History::Recorded, start + text.size());
+        return;
+    }
+    if (text.size() >= largeEdit)
+        // The undo record keeps a copy of the selection and of the text, and
+        // Scintilla's line table grows with the lines. A small text goes in as typing does.
+        makeRoom(length + text.size(), selected + text.size() + lineTableBytes(lines));
+    insertInSlices(text, step, lines, longest);
+}
+
+void ListEditor::insertInSlices(std::string_view text, std::string_view step, std::size_t lines,
+                                std::size_t longest)
+{
+    const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+    const std::size_t selected = selectedBytes();
     // In long work a large text goes in in slices, the window turning between them, as
     // one undo step; cancelled part-way, that step is taken back whole. Not a text with
     // a line of megabytes: Scintilla lays such a line out whole at every repaint, so it
@@ -403,7 +441,7 @@ void ListEditor::insertOverSelection(std::string_view text, std::string_view ste
     const long anchor = SendScintilla(SCI_GETANCHOR), caret = SendScintilla(SCI_GETCURRENTPOS);
     try {
         BulkEdit edit(*this, static_cast<std::size_t>(SendScintilla(SCI_GETLINECOUNT)) + lines,
-                      length + text.size());
+                      length - selected + text.size());
         if (selected != 0) {
             edit.changed();
             edited = true;
@@ -445,7 +483,16 @@ void ListEditor::paste()
             QsciScintilla::paste();
             return;
         }
-        const QByteArray utf8 = source->text().toUtf8();
+        // The clipboard's text is shared, not copied; a large one is converted off the
+        // UI thread (200 MB at 10,000,000 lines).
+        const QString text = source->text();
+        QByteArray utf8;
+        if (text.size() >= qsizetype{largeEdit}) {
+            const LongWork work("粘贴");
+            RunOffUiThread([&] { utf8 = text.toUtf8(); });
+        } else {
+            utf8 = text.toUtf8();
+        }
         pasteText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), TextOrigin::Pasted);
     });
     announceChange();
@@ -454,18 +501,32 @@ void ListEditor::paste()
 void ListEditor::pasteText(std::string_view text, TextOrigin origin)
 {
     std::string normalised;
-    if (normaliseBreaks(text, normalised))
-        text = normalised;
+    std::size_t longLines = 0;
+    const auto look = [&] {
+        if (normaliseBreaks(text, normalised))
+            text = normalised;
+        longLines = CountLongLines(text);
+    };
+    if (text.size() >= largeEdit) {
+        // Its own scope, closed before any question: a box shown inside long work would
+        // get no input.
+        const LongWork work("粘贴");
+        RunOffUiThread(look);
+    } else {
+        look();
+    }
     std::string split;
-    if (const std::size_t longLines = CountLongLines(text)) {
+    if (longLines != 0) {
         switch (askAboutLongLines(longLines, origin)) {
         case LongLineAnswer::Cancel:
             return;
-        case LongLineAnswer::Split:
+        case LongLineAnswer::Split: {
+            const LongWork work("拆分");
             RunOffUiThread([&] { split = SplitLongLines(text); });
             text = split;
             std::string().swap(normalised);
             break;
+        }
         case LongLineAnswer::AsItIs:
             break;
         }
@@ -480,6 +541,20 @@ void ListEditor::keyPressEvent(QKeyEvent* event)
         if (event->matches(QKeySequence::Paste)) {
             event->accept();
             paste();
+            return;
+        }
+        // Scintilla binds undo and redo to its own, which know nothing of the documents
+        // a whole new text left behind.
+        const QKeyCombination key(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier),
+                                  Qt::Key(event->key()));
+        const QKeyCombination redoKey(Qt::ControlModifier, Qt::Key_Y);
+        if (key == QKeyCombination(Qt::ControlModifier, Qt::Key_Z) ||
+            key == QKeyCombination(Qt::AltModifier, Qt::Key_Backspace) || key == redoKey) {
+            event->accept();
+            if (key == redoKey)
+                redo();
+            else
+                undo();
             return;
         }
         // A key that cuts, deletes or types over a large selection.
@@ -594,18 +669,6 @@ void ListEditor::dropEvent(QDropEvent* event)
     announceChange();
 }
 
-void ListEditor::undo()
-{
-    guarded([this] { QsciScintilla::undo(); });
-    announceChange();
-}
-
-void ListEditor::redo()
-{
-    guarded([this] { QsciScintilla::redo(); });
-    announceChange();
-}
-
 void ListEditor::cut()
 {
     guarded([this] {
@@ -621,7 +684,12 @@ void ListEditor::clear()
         const long length = SendScintilla(SCI_GETLENGTH);
         if (length == 0 || isReadOnly())
             return;
-        makeSpare(static_cast<std::size_t>(length));   // the undo record's copy
+        if (static_cast<std::size_t>(length) >= largeEdit) {
+            // An empty document in place of a large one: undo shows the old one again,
+            // instead of Scintilla copying all of it for its undo record.
+            replaceDocument([](const auto&) {}, 0, History::Recorded);
+            return;
+        }
         BulkEdit edit(*this);
         edit.changed();
         SendScintilla(SCI_CLEARALL);

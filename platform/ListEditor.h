@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QSignalBlocker>
 #include <QStringList>
@@ -135,6 +137,33 @@ public:
     void clear() override;
     void removeSelectedText() override;
 
+    // Whether undo takes a step back: the new text going in as one step with the old
+    // kept for undo, or with nothing to undo afterwards (a result's first text).
+    enum class History { Recorded, Forgotten };
+    // Gives a text to its sink in pieces (a piece is valid during the call only); the
+    // sink returns false once the work is cancelled.
+    using TextWriter = std::function<void(const std::function<bool(std::string_view piece)>& sink)>;
+
+    // The way a large text goes in: `write` gives the editor's whole new text (about
+    // `bytes` bytes) on a worker thread while the event loop turns, and it is built into
+    // a Scintilla document of its own, shown in place of the old one as one step.
+    // Scintilla would otherwise take the text on the UI thread and keep a copy of both
+    // texts for undo; here undo shows the old document again (undo() and redo() walk
+    // the documents and each document's own steps as one history). The caret goes to
+    // byte `caret` of the new text. If `write` throws, or the work is cancelled,
+    // nothing changes and the failure goes on; a text of no bytes where there were
+    // none changes nothing either.
+    void replaceDocument(const TextWriter& write, std::size_t bytes, History history, std::size_t caret = 0);
+    // Forgets every step undo could take back, and every step redo could.
+    void forgetHistory();
+    // The documents kept for undo hold at most this many bytes together, the most
+    // recent one always: each is a whole list (300 MB at 10,000,000 lines), and undo
+    // reaches back as far as that leaves room for.
+    static constexpr std::size_t defaultUndoMemory = std::size_t{768} << 20;
+    void limitUndoMemory(std::size_t bytes) noexcept { undoMemory_ = bytes; }
+    bool canUndo() const;
+    bool canRedo() const;
+
     // Puts `text` (UTF-8) in place of the selection as a paste does: its breaks made LF,
     // and a line over kLongLineBytes (LongLines.h) asked about before anything changes
     // (askAboutLongLines); then one change, one undo step. Cancelled: nothing changes.
@@ -187,8 +216,26 @@ private:
     static constexpr std::size_t largeEdit = 65'536;
     std::size_t selectedBytes() const;
     // Inserts `text` (UTF-8, LF breaks) in place of the selection, as one change; in
-    // long work, in slices shown as `step`.
+    // long work, in slices shown as `step`, or as a new document when the text is at
+    // least as large as the rest of the list.
     void insertOverSelection(std::string_view text, std::string_view step);
+    void insertInSlices(std::string_view text, std::string_view step, std::size_t lines, std::size_t longest);
+
+    // A document shown before, kept for undo or redo (one reference each), with where
+    // the user was in it.
+    struct KeptDocument {
+        void* document;
+        std::size_t redoSteps;
+        long anchor, caret, firstLine;
+        std::size_t bytes;   // what it holds: its text and its line table
+    };
+    void keepWithinBounds() noexcept;
+    // Shows `document` (whose reference passes to the editor) in place of the one shown,
+    // with its document settings; the shown one goes to `keep`, if given.
+    void showDocument(void* document, std::vector<KeptDocument>* keep);
+    // Shows the last document of `from`, the shown one going to `to`.
+    void showKept(std::vector<KeptDocument>& from, std::vector<KeptDocument>& to);
+    void forgetRedo() noexcept;
     bool acceptsDrop(QDropEvent& event);
     // Dropped files are read once the drop has ended, so that their source is let go
     // before a read that may take a while, or a question.
@@ -208,6 +255,13 @@ private:
     std::uint64_t changeCount_ = 0;
     // The document QsciScintilla made and still names; shown again before it goes.
     void* ownDocument_ = nullptr;
+    // Documents replaced by a whole new text, to show again on undo; and those undo
+    // left, to show again on redo. Each shown document's own steps come first.
+    std::vector<KeptDocument> undoDocuments_, redoDocuments_;
+    // Of the shown document's redo steps, those undone since it was shown: a document
+    // kept for undo may hold redo steps that its replacement made void.
+    std::size_t redoSteps_ = 0;
+    std::size_t undoMemory_ = defaultUndoMemory;
 };
 
 } // namespace morvane::platform

@@ -20,6 +20,12 @@ namespace morvane::platform {
 QMenu* ListEditor::createContextMenu()
 {
     QMenu* menu = createStandardContextMenu();
+    // QsciScintilla's menu starts with undo and redo when the text may be edited, and
+    // asks Scintilla alone whether they can: not of the documents undo keeps.
+    if (const QList<QAction*> entries = menu->actions(); !isReadOnly() && entries.size() >= 2) {
+        entries[0]->setEnabled(canUndo());
+        entries[1]->setEnabled(canRedo());
+    }
     menu->addSeparator();
     // Queued: the dialogs open once the menu has gone.
     QAction* open = menu->addAction(QStringLiteral("打开文件(&O)…"));

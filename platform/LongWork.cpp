@@ -263,9 +263,14 @@ void RunOffUiThread(const std::function<void()>& work)
         finished = true;
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    // The loop may be left early (the application quitting); the work is waited for
-    // all the same.
-    loop.exec();
+    // The loop may be left early (the application quitting, or out of memory inside
+    // it); the work is waited for all the same.
+    try {
+        loop.exec();
+    } catch (...) {
+        worker.join();
+        throw;
+    }
     worker.join();
     s.lastTurn.start();
     if (CancelRequested())

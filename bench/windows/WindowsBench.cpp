@@ -347,7 +347,7 @@ QString countText(std::size_t n)
 IdList linesOf(TfrmId& window)
 {
     IdList list;
-    EditorLines(*window.Memo1).fill(list);
+    list.appendText(EditorLines(*window.Memo1).text());
     return list;
 }
 
@@ -362,7 +362,7 @@ std::string commaSeparated(std::string text)
 
 std::string textOf(TfrmId& window)
 {
-    return EditorLines(*window.Memo1).wholeText();
+    return std::string(EditorLines(*window.Memo1).text());
 }
 
 class Run {

@@ -77,119 +77,73 @@ TEST(LuhnCheckDigit, ErrorIsAnException)
     EXPECT_THROW(LuhnCheckDigit("a23456789012345678x"), Exception);
 }
 
-// A container that logs every call, to check the order of the walk.
-class LoggingLines final : public LineContainer {
-public:
-    explicit LoggingLines(Lines lines) : lines_(std::move(lines)) {}
-    std::size_t count() const override
-    {
-        log_ += "n ";
-        return lines_.size();
-    }
-    std::string_view line(std::size_t i) const override
-    {
-        log_ += "r" + std::to_string(i) + " ";
-        return i < lines_.size() ? std::string_view(lines_[i]) : std::string_view();
-    }
-    void replaceLine(std::size_t i, std::string_view text) override
-    {
-        log_ += "w" + std::to_string(i) + " ";
-        if (i < lines_.size()) lines_[i] = std::string(text);
-    }
-    const Lines& lines() const { return lines_; }
-    const std::string& log() const { return log_; }
-
-private:
-    Lines lines_;
-    mutable std::string log_;
-};
-
-TEST(CutLinesTo19, EmptyContainerIsOnlyCounted)
+TEST(RewriteLines, CutTo19EveryLineInOrder)
 {
-    LoggingLines lines({});
-    CutLinesTo19(lines);
-    CompleteLinesTo20(lines);
-    EXPECT_EQ(lines.log(), "n n ");
+    IdList list = ListOf({"89860112345678901234", "", "short", "1234567890123456789 comment"});
+    RewriteLines(list, CutLineTo19);
+    EXPECT_EQ(LinesOf(list), (Lines{"8986011234567890123", "", "short", "1234567890123456789"}));
+    IdList none;
+    RewriteLines(none, CutLineTo19);
+    EXPECT_TRUE(none.empty());
 }
 
-TEST(CutLinesTo19, WritesEveryLineBackInOrder)
-{
-    LoggingLines lines({"89860112345678901234", "", "short", "1234567890123456789 comment"});
-    CutLinesTo19(lines);
-    EXPECT_EQ(lines.log(), "n r0 w0 r1 w1 r2 w2 r3 w3 ");
-    EXPECT_EQ(lines.lines(), (Lines{"8986011234567890123", "", "short", "1234567890123456789"}));
-}
-
-TEST(CutLinesTo19, CountsUtf8CharactersAndNeverSplitsOne)
+TEST(RewriteLines, CutCountsUtf8CharactersAndNeverSplitsOne)
 {
     std::string chinese;
     for (int k = 0; k < 25; ++k) chinese += "\xe4\xb8\xad";
     IdList list = ListOf({chinese, std::string(18, '1') + "\xc3\xa9\xc3\xa9", std::string(20, '\xff')});
-    IdListLines lines(list);
-    CutLinesTo19(lines);
+    RewriteLines(list, CutLineTo19);
     EXPECT_EQ(list.line(0), chinese.substr(0, 57));
     EXPECT_EQ(list.line(1), std::string(18, '1') + "\xc3\xa9");
     EXPECT_EQ(list.line(2), std::string(19, '\xff'));
 }
 
-TEST(CutLinesTo19, Idempotent)
+TEST(RewriteLines, CutIsIdempotent)
 {
     IdList list = ListOf({"123456789012345678901", "x", "", "\xe4\xb8\xad"});
-    IdListLines lines(list);
-    CutLinesTo19(lines);
+    RewriteLines(list, CutLineTo19);
     Lines once = LinesOf(list);
-    CutLinesTo19(lines);
+    RewriteLines(list, CutLineTo19);
     EXPECT_EQ(LinesOf(list), once);
 }
 
-TEST(CompleteLinesTo20, ByLength)
+TEST(RewriteLines, CompleteTo20ByLength)
 {
-    LoggingLines lines({"", "1", "abc", "1234567890123456789", "12345678901234567890", "1234567890123456785",
-                        "1234567890123456789 tail", ""});
-    CompleteLinesTo20(lines);
-    EXPECT_EQ(lines.log(), "n r0 r1 w1 r2 w2 r3 w3 r4 w4 r5 w5 r6 w6 r7 ");   // empty lines: not written
-    EXPECT_EQ(lines.lines(), (Lines{"", "16", "abc6", "12345678901234567894", "12345678901234567894",
+    IdList list = ListOf({"", "1", "abc", "1234567890123456789", "12345678901234567890", "1234567890123456785",
+                          "1234567890123456789 tail", ""});
+    RewriteLines(list, CompleteLineTo20);
+    EXPECT_EQ(LinesOf(list), (Lines{"", "16", "abc6", "12345678901234567894", "12345678901234567894",
                                     "12345678901234567852", "12345678901234567894", ""}));
 }
 
-TEST(CompleteLinesTo20, ShortLinesGainSixesThenACheckDigit)
+TEST(RewriteLines, ShortLinesGainSixesThenACheckDigit)
 {
     IdList list = ListOf({std::string(17, '0')});
-    IdListLines lines(list);
-    CompleteLinesTo20(lines);
+    RewriteLines(list, CompleteLineTo20);
     EXPECT_EQ(list.line(0), std::string(17, '0') + "6");
-    CompleteLinesTo20(lines);
+    RewriteLines(list, CompleteLineTo20);
     EXPECT_EQ(list.line(0), std::string(17, '0') + "66");
-    CompleteLinesTo20(lines);
+    RewriteLines(list, CompleteLineTo20);
     EXPECT_EQ(list.line(0), std::string(17, '0') + "66" + LuhnCheckDigit(std::string(17, '0') + "66"));
     Lines done = LinesOf(list);
-    CompleteLinesTo20(lines);
+    RewriteLines(list, CompleteLineTo20);
     EXPECT_EQ(LinesOf(list), done);   // idempotent from 19 characters on
-    CutLinesTo19(lines);
+    RewriteLines(list, CutLineTo19);
     EXPECT_EQ(list.line(0), std::string(17, '0') + "66");
 }
 
-TEST(CompleteLinesTo20, StopsAtTheFirstBadLine)
+TEST(RewriteLines, CompleteStopsAtTheFirstBadLine)
 {
-    LoggingLines lines({"1111111111111111111", "22", " 222222222222222222", "3333333333333333333", "x"});
+    IdList list = ListOf({"1111111111111111111", "22", " 222222222222222222", "3333333333333333333", "x"});
+    std::size_t stoppedAt = 99;
     try {
-        CompleteLinesTo20(lines);
+        RewriteLines(list, CompleteLineTo20, &stoppedAt);
         FAIL() << "no error";
     } catch (const EConvertError& e) {
         EXPECT_STREQ(e.what(), "' ' is not a valid integer value");
     }
-    EXPECT_EQ(lines.log(), "n r0 w0 r1 w1 r2 ");
-    EXPECT_EQ(lines.lines(), (Lines{"11111111111111111111", "226", " 222222222222222222", "3333333333333333333", "x"}));
-}
-
-TEST(IdListLines, ReadsEmptyPastTheEnd)
-{
-    IdList list = ListOf({"1"});
-    IdListLines lines(list);
-    EXPECT_EQ(lines.count(), 1u);
-    EXPECT_EQ(lines.line(5), "");
-    lines.replaceLine(5, "x");
-    EXPECT_EQ(LinesOf(list), (Lines{"1"}));
+    EXPECT_EQ(stoppedAt, 2u);
+    EXPECT_EQ(LinesOf(list), (Lines{"11111111111111111111", "226", " 222222222222222222", "3333333333333333333", "x"}));
 }
 
 } // namespace

@@ -480,14 +480,13 @@ void CheckIccidTools(const Lines& lines)
 
     {
         IdList list = ListOf(lines);
-        IdListLines container(list);
-        CutLinesTo19(container);
+        RewriteLines(list, CutLineTo19);
         Lines want;
         for (const std::string& s : lines) want.push_back(First19(s));
         if (LinesOf(list) != want) {
-            PrintLines("CutLinesTo19 gave", LinesOf(list));
+            PrintLines("19位 gave", LinesOf(list));
             PrintLines("expected", want);
-            Fail("CutLinesTo19");
+            Fail("19位");
         }
     }
 
@@ -504,22 +503,21 @@ void CheckIccidTools(const Lines& lines)
         want[i] = t + d.digit;
     }
     IdList list = ListOf(lines);
-    IdListLines container(list);
     std::string gotError;
     try {
-        CompleteLinesTo20(container);
+        RewriteLines(list, CompleteLineTo20);
     } catch (const EConvertError& e) {
         gotError = std::string(e.message());
     }
     Lines got = LinesOf(list);
     if (got != want || gotError != wantError) {
-        PrintLines("CompleteLinesTo20 gave", got);
+        PrintLines("20位 gave", got);
         PrintLines("expected", want);
-        Fail("CompleteLinesTo20: error " + Escaped(gotError) + ", want " + Escaped(wantError));
+        Fail("20位: error " + Escaped(gotError) + ", want " + Escaped(wantError));
     }
     for (std::size_t i = 0; i < got.size(); ++i)
         if (got[i] != lines[i] && ModelIsDigitLine(got[i]) && got[i].size() == 20)
-            CHECK(PassesLuhn(got[i]), "CompleteLinesTo20 made " + Escaped(got[i]) + ", which fails the Luhn test");
+            CHECK(PassesLuhn(got[i]), "20位 made " + Escaped(got[i]) + ", which fails the Luhn test");
 }
 
 // ---------------------------------------------------------------------------

@@ -117,24 +117,6 @@ private:
     int error_ = 0;
 };
 
-// Remembers the last line the walk read: the line an error belongs to.
-class TrackedLines final : public LineContainer {
-public:
-    explicit TrackedLines(IdList& list) : lines_(list) {}
-    std::size_t count() const override { return lines_.count(); }
-    std::string_view line(std::size_t i) const override
-    {
-        last_ = i;
-        return lines_.line(i);
-    }
-    void replaceLine(std::size_t i, std::string_view text) override { lines_.replaceLine(i, text); }
-    std::size_t lastRead() const { return last_; }
-
-private:
-    IdListLines lines_;
-    mutable std::size_t last_ = 0;
-};
-
 SetOperation setOperationOf(Operation op)
 {
     switch (op) {
@@ -242,14 +224,13 @@ int main(int argc, char** argv)
             a.sort();
             a.RemoveRepeats();
         } else if (op == Operation::Cut19) {
-            IdListLines lines(a);
-            CutLinesTo19(lines);
+            RewriteLines(a, CutLineTo19);
         } else {   // complete20
-            TrackedLines lines(a);
+            std::size_t stoppedAt = 0;
             try {
-                CompleteLinesTo20(lines);
+                RewriteLines(a, CompleteLineTo20, &stoppedAt);
             } catch (const EConvertError& e) {
-                std::string message = "line " + std::to_string(lines.lastRead() + 1) + ": ";
+                std::string message = "line " + std::to_string(stoppedAt + 1) + ": ";
                 message += e.message();
                 message += '\n';
                 std::fwrite(message.data(), 1, message.size(), stderr);

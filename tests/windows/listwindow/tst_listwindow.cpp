@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(window->labNum->text(), QStringLiteral("2个"));
         EditorLines lines(*window->Memo1);
         QCOMPARE(lines.count(), std::size_t{2});
-        QCOMPARE(QByteArray(lines.line(0).data(), qsizetype(lines.line(0).size())), longLine);
+        QCOMPARE(QByteArray(lines.text().data(), qsizetype(lines.text().find('\n'))), longLine);
         window->resize(120, 400);
         QCoreApplication::processEvents();
         QCOMPARE(window->labNum->text(), QStringLiteral("2个"));
@@ -364,7 +364,7 @@ private slots:
         QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 7L);
         editor.undo();
         QCOMPARE(textOf(*window), QByteArray("a\nb\nc\n"));
-        QVERIFY(!editor.isUndoAvailable());
+        QVERIFY(!editor.canUndo());
 
         QApplication::clipboard()->clear();
         changes.clear();
@@ -399,17 +399,14 @@ private slots:
         QFETCH(QByteArray, text);
         const std::string_view bytes(text.constData(), std::size_t(text.size()));
         const struct {
-            void (*listTool)(morvane::LineContainer&);
             morvane::LineRewrite rewrite;
-        } tools[] = {{&morvane::CutLinesTo19, &morvane::CutLineTo19},
-                     {&morvane::CompleteLinesTo20, &morvane::CompleteLineTo20}};
+        } tools[] = {{&morvane::CutLineTo19}, {&morvane::CompleteLineTo20}};
         for (const auto& tool : tools) {
             morvane::IdList list;
             list.appendText(bytes);
-            morvane::IdListLines listLines(list);
             bool listFailed = false;
             try {
-                tool.listTool(listLines);
+                morvane::RewriteLines(list, tool.rewrite);
             } catch (const morvane::EConvertError&) {
                 listFailed = true;
             }
@@ -502,7 +499,7 @@ private slots:
         if (!label.isEmpty()) {
             window->Memo1->undo();
             QCOMPARE(textOf(*window), before);
-            QVERIFY(!window->Memo1->isUndoAvailable());
+            QVERIFY(!window->Memo1->canUndo());
         }
     }
 
@@ -514,14 +511,13 @@ private slots:
         QByteArray before;   // 44 MB
         for (int i = 0; i < 2'000'000; ++i)
             before += "8986" + QByteArray::number(i * 3).rightJustified(17, '0') + '\n';
-        EditorLines(*window->Memo1).loadText(std::string_view(before.constData(), std::size_t(before.size())));
+        EditorLines(*window->Memo1).replace(std::string_view(before.constData(), std::size_t(before.size())), EditorLines::History::Forgotten);
         std::vector<QByteArray> steps{before};
-        for (const auto& [name, tool] : {std::pair{"Button1", &morvane::CutLinesTo19},
-                                         std::pair{"Button3", &morvane::CompleteLinesTo20}}) {
+        for (const auto& [name, tool] : {std::pair<const char*, morvane::LineRewrite>{"Button1", &morvane::CutLineTo19},
+                                         std::pair<const char*, morvane::LineRewrite>{"Button3", &morvane::CompleteLineTo20}}) {
             morvane::IdList list;
             list.appendText(std::string_view(steps.back().constData(), std::size_t(steps.back().size())));
-            morvane::IdListLines lines(list);
-            tool(lines);
+            morvane::RewriteLines(list, tool);
             const std::string expected = list.joined("\n");
             button(*window, name)->click();
             QVERIFY(bytesOf(*window->Memo1) == QByteArray::fromStdString(expected));
@@ -532,7 +528,7 @@ private slots:
             window->Memo1->undo();
             QVERIFY(bytesOf(*window->Memo1) == steps[std::size_t(step)]);
         }
-        QVERIFY(!window->Memo1->isUndoAvailable());
+        QVERIFY(!window->Memo1->canUndo());
     }
 
     void twentyFailsPartWayKeepingConvertedLines()
@@ -572,7 +568,7 @@ private slots:
         QCOMPARE(boxes()[0].text, QStringLiteral("'x' is not a valid integer value."));
         window->Memo1->undo();
         QCOMPARE(textOf(*window), before);
-        QVERIFY(!window->Memo1->isUndoAvailable());
+        QVERIFY(!window->Memo1->canUndo());
     }
 
     void twentyFailingOnTheFirstLineChangesNothing()
@@ -603,7 +599,7 @@ private slots:
         QTest::keyClick(window->Memo1, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(textOf(*window), QByteArray("1\n2\n"));
         QCOMPARE(window->labNum->text(), QStringLiteral("2个"));
-        QVERIFY(!window->Memo1->isUndoAvailable());
+        QVERIFY(!window->Memo1->canUndo());
     }
 
     // A line tool that runs out of memory shows "Out of memory." and leaves the list as
@@ -628,6 +624,9 @@ private slots:
         {
             TfrmId* measured = openResult();
             putText(*measured, before);
+            // The window's repaints are Qt's to allocate, done before the budget:
+            // the tool turns the event loop while it works.
+            QCoreApplication::processEvents();
             MemoryBudget measure(testsupport::unlimited);
             button(*measured, tool.constData())->click();
             needed = measure.peak();
@@ -640,6 +639,7 @@ private slots:
             putText(*window, before);
             QVERIFY2(textOf(*window) == before, qPrintable(budgetName));
             boxes().clear();
+            QCoreApplication::processEvents();
             {
                 MemoryBudget budget(needed * parts / 64);
                 button(*window, tool.constData())->click();

@@ -42,7 +42,7 @@ namespace {
 QStringList linesOf(TfrmId& window)
 {
     IdList list;
-    EditorLines(*window.Memo1).fill(list);
+    list.appendText(EditorLines(*window.Memo1).text());
     QStringList lines;
     for (std::size_t i = 0; i < list.count(); ++i)
         lines << QString::fromUtf8(list.line(i).data(), qsizetype(list.line(i).size()));
@@ -360,7 +360,7 @@ private slots:
         QCOMPARE(result->labNum->text(),
                  expected.isEmpty() ? QString() : QString::number(expected.size()) + QStringLiteral("个"));
         // The result is the text the window opens with: there is nothing to undo.
-        QVERIFY(!result->Memo1->isUndoAvailable());
+        QVERIFY(!result->Memo1->canUndo());
 
         // All three side by side at full height.
         const QRect room = form->mdiArea->viewport()->rect();

@@ -3,6 +3,7 @@
 // edits that run out of memory.
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include <QDropEvent>
 #include <QKeySequence>
 #include <QMimeData>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -89,32 +91,21 @@ private slots:
 
     void init() { testsupport::failOnWarnings(); }
 
-    void editorLinesReadAndReplaceInPlace()
+    void editorLinesReadTheText()
     {
         ListEditor editor;
         EditorLines lines(editor);
         QCOMPARE(lines.count(), std::size_t{0});
-        QVERIFY(lines.line(0).empty());
+        QVERIFY(lines.text().empty());
         editor.setText(QStringLiteral("a\nbb\n\nc"));
         QCOMPARE(lines.count(), std::size_t{4});
-        QCOMPARE(lines.line(1), std::string_view("bb"));
-        QCOMPARE(lines.line(2), std::string_view(""));
-        QCOMPARE(lines.line(3), std::string_view("c"));
-        QCOMPARE(lines.line(4), std::string_view(""));
-        // A replacement may come straight from a read: it must survive the edit.
-        lines.replaceLine(3, lines.line(1));
-        lines.replaceLine(1, "X");
-        lines.replaceLine(2, "Z");
-        lines.replaceLine(4, "past the end");
-        QCOMPARE(editor.text(), QStringLiteral("a\nX\nZ\nbb"));
-        QCOMPARE(lines.wholeText(), std::string("a\nX\nZ\nbb"));
-        editor.setSelection(1, 0, 2, 1);
-        QCOMPARE(lines.selectedText(), std::string("X\nZ"));
-
-        IdList list;
-        lines.fill(list);
-        QCOMPARE(list.count(), std::size_t{4});
-        QCOMPARE(list.line(3), std::string_view("bb"));
+        QCOMPARE(lines.text(), std::string_view("a\nbb\n\nc"));
+        QCOMPARE(lines.lineAt(2), std::size_t{1});   // the b of bb
+        QCOMPARE(lines.lineAt(5), std::size_t{2});   // the empty line
+        editor.setSelection(1, 0, 3, 1);
+        QCOMPARE(lines.selectedText(), std::string("bb\n\nc"));
+        editor.setText(QStringLiteral("x\n"));
+        QCOMPARE(lines.count(), std::size_t{1});   // a final break adds no line
     }
 
     // An input method asks around the caret on every update; QScintilla would hand
@@ -150,12 +141,12 @@ private slots:
         QCOMPARE(ask(Qt::ImTextBeforeCursor).toString(), around.left(caret));
     }
 
-    void replaceAllIsOneChange()
+    void replaceIsOneChange()
     {
         ListEditor editor;
         EditorLines lines(editor);
         QSignalSpy changes(&editor, &QsciScintilla::textChanged);
-        lines.replaceAll(IdList{});
+        lines.replace(IdList{});
         QCOMPARE(changes.count(), 0);   // empty by empty: nothing happens
 
         IdList list;
@@ -164,15 +155,15 @@ private slots:
         editor.setText(QStringLiteral("old\ntext"));
         editor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
         changes.clear();
-        lines.replaceAll(list);
+        lines.replace(list);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(editor.text(), QStringLiteral("b\n\n"));
         editor.undo();
         QCOMPARE(editor.text(), QStringLiteral("old\ntext"));
-        QVERIFY(!editor.isUndoAvailable());
+        QVERIFY(!editor.canUndo());
 
         changes.clear();
-        lines.replaceAll(IdList{});
+        lines.replace(IdList{});
         QCOMPARE(changes.count(), 1);
         QCOMPARE(editor.text(), QString());
     }
@@ -196,23 +187,23 @@ private slots:
         editor.setText(QStringLiteral("old\ntext"));
         editor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
         QSignalSpy changes(&editor, &QsciScintilla::textChanged);
-        lines.replaceAll(list);
+        lines.replace(list);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(editor.text().toUtf8(), expected);
         QCOMPARE(lines.count(), list.count());
         editor.undo();
         QCOMPARE(editor.text(), QStringLiteral("old\ntext"));
-        QVERIFY(!editor.isUndoAvailable());
+        QVERIFY(!editor.canUndo());
 
         changes.clear();
-        lines.load(list);
+        lines.replace(list, EditorLines::History::Forgotten);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(editor.text().toUtf8(), expected);
-        QVERIFY(!editor.isUndoAvailable());
+        QVERIFY(!editor.canUndo());
         // The editor records again afterwards.
         editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
         editor.insert(QStringLiteral("x"));
-        QVERIFY(editor.isUndoAvailable());
+        QVERIFY(editor.canUndo());
     }
 
     void wrapGoesOffForLargeListsWithHysteresis()
@@ -225,7 +216,7 @@ private slots:
             list.append("12345678901234567890");
         QCOMPARE(editor.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(editor.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        lines.replaceAll(list);
+        lines.replace(list);
         QVERIFY(!editor.wrapsLines());
         QCOMPARE(editor.wrapMode(), QsciScintilla::WrapNone);
         QCOMPARE(editor.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -269,7 +260,7 @@ private slots:
         IdList list;
         list.append("12");
         list.append("34");
-        EditorLines(editor).replaceAll(list);
+        EditorLines(editor).replace(list);
         QCOMPARE(lineChanges.count(), 1);
         editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 1UL);
         QTest::keyClick(&editor, Qt::Key_5);
@@ -299,7 +290,7 @@ private slots:
         QCOMPARE(lineChanges.count(), 1);
         IdList list;
         list.appendText("x\ny\nz\n");
-        EditorLines(editor).replaceAll(list);
+        EditorLines(editor).replace(list);
         QCOMPARE(bytesOf(editor), QByteArray("x\ny\nz\n"));
         QCOMPARE(changes.count(), 3);
         QCOMPARE(lineChanges.count(), 2);
@@ -467,7 +458,93 @@ private slots:
         QCOMPARE(changes.count(), 1);
         editor.undo();
         QCOMPARE(bytesOf(editor), QByteArray("ab\ncd\n"));
-        QVERIFY(!editor.isUndoAvailable());
+        QVERIFY(!editor.canUndo());
+    }
+
+    // A whole new text is a document of its own: undo and redo walk the documents and
+    // the steps typed in each as one history, by call, by key and from the menu, and a
+    // new edit after an undo leaves nothing to redo.
+    void historyWalksDocumentsAndTypedSteps()
+    {
+        ShownEditor shown;
+        ListEditor& editor = *shown.editor;
+        EditorLines lines(editor);
+        const auto type = [&](const char* text) {
+            editor.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+            QTest::keyClicks(&editor, QString::fromLatin1(text));
+        };
+        const auto menuEntries = [&] {
+            std::unique_ptr<QMenu> menu(editor.createContextMenu());
+            return std::pair{menu->actions()[0]->isEnabled(), menu->actions()[1]->isEnabled()};
+        };
+        type("1");
+        lines.replace(std::string_view("a\nb\n"));
+        QCOMPARE(menuEntries(), std::pair(true, false));   // Scintilla alone would say no undo
+        type("2");
+        const QList<QByteArray> states = {"", "1", "a\nb\n", "a\nb\n2"};
+        for (int at = int(states.size()) - 1; at > 0; --at) {
+            QCOMPARE(bytesOf(editor), states[at]);
+            QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+        }
+        QCOMPARE(bytesOf(editor), states[0]);
+        QVERIFY(!editor.canUndo());
+        QCOMPARE(menuEntries(), std::pair(false, true));
+        for (int at = 1; at < int(states.size()); ++at) {
+            QTest::keyClick(&editor, Qt::Key_Y, Qt::ControlModifier);
+            QCOMPARE(bytesOf(editor), states[at]);
+        }
+        QVERIFY(!editor.canRedo());
+
+        // An undone step, then a new document: the step is gone for good, so redo
+        // after undoing the document shows the document again, not the step.
+        editor.undo();   // "2"
+        lines.replace(std::string_view("c\n"));
+        editor.undo();
+        QCOMPARE(bytesOf(editor), QByteArray("a\nb\n"));
+        editor.redo();
+        QCOMPARE(bytesOf(editor), QByteArray("c\n"));
+        QVERIFY(!editor.canRedo());
+
+        // Typing after undoing a document drops the document from redo.
+        editor.undo();
+        type("3");
+        QVERIFY(!editor.canRedo());
+        editor.redo();
+        QCOMPARE(bytesOf(editor), QByteArray("a\nb\n3"));
+        // Forgotten history: nothing to undo, in any document.
+        lines.replace(std::string_view("d\n"), EditorLines::History::Forgotten);
+        QVERIFY(!editor.canUndo() && !editor.canRedo());
+        editor.undo();
+        QCOMPARE(bytesOf(editor), QByteArray("d\n"));
+    }
+
+    // The documents kept for undo stay within their memory, the oldest going first,
+    // the latest always kept.
+    void undoKeepsDocumentsWithinItsMemory()
+    {
+        ListEditor editor;
+        EditorLines lines(editor);
+        const QByteArray first = iccids(1'000), second = iccids(2'000), third = iccids(3'000);
+        lines.replace(std::string_view(first.constData(), std::size_t(first.size())));
+        // Room for the second and third lists (text and eight bytes a line), not the first.
+        editor.limitUndoMemory(std::size_t(second.size() + third.size()) + 8 * 6'002);
+        for (const QByteArray* text : {&second, &third, &first})
+            lines.replace(std::string_view(text->constData(), std::size_t(text->size())));
+        editor.undo();
+        QCOMPARE(bytesOf(editor), third);
+        editor.undo();
+        QCOMPARE(bytesOf(editor), second);
+        QVERIFY(!editor.canUndo());   // the first list and the empty text are gone
+        editor.redo();
+        editor.redo();
+        QCOMPARE(bytesOf(editor), first);
+
+        editor.limitUndoMemory(0);
+        lines.replace(std::string_view("x\n"));
+        lines.replace(std::string_view("y\n"));
+        editor.undo();
+        QCOMPARE(bytesOf(editor), QByteArray("x\n"));
+        QVERIFY(!editor.canUndo());
     }
 
     // 清除's clear: one change, and one undo step that brings the whole list back.
@@ -483,11 +560,26 @@ private slots:
         QCOMPARE(changes.count(), 1);
         editor.undo();
         QCOMPARE(bytesOf(editor), list);
-        QVERIFY(!editor.isUndoAvailable());
+        QVERIFY(!editor.canUndo());
         changes.clear();
         editor.clear();
         editor.clear();   // already empty: no change
         QCOMPARE(changes.count(), 1);
+
+        // A large list is cleared without a copy of it kept for undo: it takes next to
+        // no memory, and undo and redo still walk it.
+        const QByteArray large = iccids(100'000);   // 2.1 MB
+        editor.setText(QString::fromLatin1(large));
+        {
+            MemoryBudget budget(1 << 20);
+            editor.clear();
+            QCOMPARE(budget.refusals(), std::size_t{0});
+        }
+        QCOMPARE(bytesOf(editor), QByteArray());
+        editor.undo();
+        QCOMPARE(bytesOf(editor), large);
+        editor.redo();
+        QCOMPARE(bytesOf(editor), QByteArray());
     }
 
     // An edit that runs out of memory shows "Out of memory." and leaves the text as it
@@ -495,7 +587,7 @@ private slots:
     void outOfMemoryLeavesTheText_data()
     {
         QTest::addColumn<QString>("how");
-        for (const char* how : {"paste", "Ctrl+V", "Shift+Insert", "drop", "cut", "Ctrl+X", "Shift+Delete", "clear"})
+        for (const char* how : {"paste", "Ctrl+V", "Shift+Insert", "drop", "cut", "Ctrl+X", "Shift+Delete"})
             QTest::newRow(how) << QString::fromLatin1(how);
     }
 
@@ -519,8 +611,6 @@ private slots:
                 editor.paste();
             else if (how == u"cut")
                 editor.cut();
-            else if (how == u"clear")
-                editor.clear();
             else if (how == u"drop")
                 dropText(editor, QApplication::clipboard()->text(), pointAt(editor, 0));
             else
@@ -553,7 +643,7 @@ private slots:
             ListEditor fresh;
             fresh.setText(QString::fromLatin1(before));
             MemoryBudget measure(testsupport::unlimited);
-            EditorLines(fresh).replaceAll(list);
+            EditorLines(fresh).replace(list);
             needed = measure.peak();
         }
         int refusals = 0;
@@ -565,7 +655,7 @@ private slots:
             {
                 MemoryBudget budget(needed * parts / 64);
                 try {
-                    lines.replaceAll(list);
+                    lines.replace(list);
                 } catch (const std::bad_alloc&) {
                     refused = true;
                 }
@@ -578,35 +668,30 @@ private slots:
         QCOMPARE(bytesOf(editor), QByteArray("still\nworks\n"));
     }
 
-    // A text written on another thread goes in whole, in blocks of any size: loaded,
-    // with nothing to undo; in place of a text, as one undo step. A writer that fails
-    // or writes another size leaves the text as it was.
+    // A text written on another thread goes in whole, in blocks of any size, whatever
+    // size was told: loaded, with nothing to undo; in place of a text, as one undo
+    // step. A writer that fails leaves the text as it was.
     void writtenText_data()
     {
         QTest::addColumn<int>("blockLines");   // lines a block; 0: the writer fails part-way
-        QTest::addColumn<int>("extraBytes");   // bytes written beyond the size told
+        QTest::addColumn<int>("toldOff");      // bytes told beyond the size written
         QTest::addColumn<QByteArray>("before");   // empty: loaded, otherwise replaced
         for (const QByteArray& before : {QByteArray(), QByteArray("old\nlines\n")}) {
             const char* how = before.isEmpty() ? "loaded, " : "replaced, ";
             QTest::newRow(QByteArray(how).append("one block")) << 100'000 << 0 << before;
             QTest::newRow(QByteArray(how).append("many blocks")) << 7 << 0 << before;
             QTest::newRow(QByteArray(how).append("writer fails part-way")) << 0 << 0 << before;
-            QTest::newRow(QByteArray(how).append("longer than told")) << 1'000 << 21 << before;
-            QTest::newRow(QByteArray(how).append("shorter than told")) << 1'000 << -21 << before;
+            QTest::newRow(QByteArray(how).append("longer than told")) << 1'000 << -21 << before;
+            QTest::newRow(QByteArray(how).append("shorter than told")) << 1'000 << 21'000 << before;
         }
     }
 
     void writtenText()
     {
         QFETCH(int, blockLines);
-        QFETCH(int, extraBytes);
+        QFETCH(int, toldOff);
         QFETCH(QByteArray, before);
         const QByteArray text = iccids(20'000);
-        QByteArray written = text;
-        if (extraBytes > 0)
-            written += text.left(extraBytes);
-        else
-            written.chop(-extraBytes);
         ListEditor editor;
         EditorLines lines(editor);
         if (!before.isEmpty()) {
@@ -615,30 +700,38 @@ private slots:
         }
         bool threw = false;
         try {
-            const auto put = before.isEmpty() ? &EditorLines::loadWritten : &EditorLines::replaceWritten;
-            (lines.*put)(std::size_t(text.size()), 20'000, [&](const morvane::BlockSink& sink) {
-                const std::string_view all(written.constData(), std::size_t(written.size()));
-                for (std::size_t at = 0; at < all.size();) {
-                    if (blockLines == 0 && at > all.size() / 2)
-                        throw std::runtime_error("failed");
-                    const std::size_t size = std::min<std::size_t>(21 * std::size_t(blockLines == 0 ? 10 : blockLines),
-                                                                   all.size() - at);
-                    if (!sink(all.substr(at, size)))
-                        return;
-                    at += size;
-                }
-            });
+            lines.replace(
+                [&](const auto& sink) {
+                    const std::string_view all(text.constData(), std::size_t(text.size()));
+                    for (std::size_t at = 0; at < all.size();) {
+                        if (blockLines == 0 && at > all.size() / 2)
+                            throw std::runtime_error("failed");
+                        const std::size_t size = std::min<std::size_t>(
+                            21 * std::size_t(blockLines == 0 ? 10 : blockLines), all.size() - at);
+                        if (!sink(all.substr(at, size)))
+                            return;
+                        at += size;
+                    }
+                },
+                std::size_t(text.size() + toldOff),
+                before.isEmpty() ? EditorLines::History::Forgotten : EditorLines::History::Recorded);
         } catch (const std::exception&) {
             threw = true;
         }
-        const bool whole = blockLines != 0 && extraBytes == 0;
+        const bool whole = blockLines != 0;
         QCOMPARE(threw, !whole);
         QCOMPARE(bytesOf(editor), whole ? text : before);
         if (whole && !before.isEmpty()) {
             editor.undo();
             QCOMPARE(bytesOf(editor), before);
+            editor.redo();
+            QCOMPARE(bytesOf(editor), text);
+            editor.undo();
         }
-        QVERIFY(!editor.isUndoAvailable());
+        QVERIFY(!editor.canUndo());
+        // The editor records typing again afterwards, in whichever document it shows.
+        editor.insert(QStringLiteral("x"));
+        QVERIFY(editor.canUndo());
     }
 };
 

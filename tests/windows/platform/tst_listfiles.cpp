@@ -212,7 +212,7 @@ private slots:
         QCOMPARE(changes.count(), 1);
         editor.undo();
         QCOMPARE(bytesOf(editor), QByteArray("1\nXX\n2\n"));
-        QCOMPARE(editor.isUndoAvailable(), false);
+        QCOMPARE(editor.canUndo(), false);
     }
 
     // The neither-case is exactly what a paste of the same bytes makes of them.
@@ -261,7 +261,7 @@ private slots:
         QCOMPARE(caught.boxes[0].text, QStringLiteral("Cannot open file %1. %2.").arg(fileName(path(name)), why));
         QCOMPARE(caught.boxes[0].icon, BoxIcon::Stop);
         QCOMPARE(bytesOf(editor), QByteArray("8986\n"));
-        QVERIFY(!editor.isUndoAvailable());
+        QVERIFY(!editor.canUndo());
     }
 
     // The whole list goes out, whatever is selected, every line followed by a break.
@@ -292,7 +292,7 @@ private slots:
         QVERIFY(caught.boxes.empty());
         QCOMPARE(readFile(name), file);
         QCOMPARE(bytesOf(editor), text);
-        QVERIFY(!editor.isUndoAvailable());
+        QVERIFY(!editor.canUndo());
         // A new file gets the permissions every new file of the process gets.
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -411,7 +411,7 @@ private slots:
         QCOMPARE(changes.count(), 1);
         editor.undo();
         QCOMPARE(bytesOf(editor), QByteArray("ab\ncd\n"));
-        QVERIFY(!editor.isUndoAvailable());
+        QVERIFY(!editor.canUndo());
 
         // One that cannot be read: the error box, and none of them goes in.
         QMimeData withFolder;
@@ -484,7 +484,7 @@ private slots:
             QVERIFY(bytesOf(editor) == asItIs);
         else
             QCOMPARE(bytesOf(editor), QByteArray("1\n"));
-        QCOMPARE(editor.isUndoAvailable(), answer != 2);
+        QCOMPARE(editor.canUndo(), answer != 2);
         if (answer != 2) {
             editor.undo();
             QCOMPARE(bytesOf(editor), QByteArray("1\n"));

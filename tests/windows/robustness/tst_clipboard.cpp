@@ -23,7 +23,7 @@ struct EditorState {
 
 EditorState stateOf(const TfrmId& window)
 {
-    return {bytesOf(window), window.labNum->text(), window.Memo1->isUndoAvailable()};
+    return {bytesOf(window), window.labNum->text(), window.Memo1->canUndo()};
 }
 
 char* toString(const EditorState& s)
@@ -158,6 +158,7 @@ private slots:
         TfrmId& a = *frmId_a;
         putBytes(a, text);
         a.Memo1->SendScintilla(QsciScintillaBase::SCI_SETSEL, 1UL, 0L);
+        QCoreApplication::processEvents();   // the count follows the text; copying turns the event loop
         const EditorState before = stateOf(a);
         const long anchor = a.Memo1->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
         const long caret = a.Memo1->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);

@@ -26,7 +26,7 @@ struct Snapshot {
 
 Snapshot snapshot(const TfrmId& window)
 {
-    return {bytesOf(window), window.labNum->text(), window.Memo1->isUndoAvailable()};
+    return {bytesOf(window), window.labNum->text(), window.Memo1->canUndo()};
 }
 
 char* toString(const Snapshot& s)
