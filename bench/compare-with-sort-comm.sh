@@ -34,24 +34,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-# 1.5 x LINES distinct 20-digit ICCIDs: "8986", an issuer (01, 03, 11), four random
-# digits, the index k in nine digits (distinct without remembering any), the Luhn
-# check digit. k < LINES goes to A, k >= LINES / 2 to B: half of each is shared. The
-# random digits after the issuer put the lines in random order.
-awk -v n="$lines" 'BEGIN {
-    srand(20240611)
-    split("01 03 11", issuers, " ")
-    total = n + int(n / 2)
-    for (k = 0; k < total; k++) {
-        body = sprintf("8986%s%04d%09d", issuers[1 + int(rand() * 3)], int(rand() * 10000), k)
-        sum = 0
-        for (i = 1; i <= 19; i += 2) { v = substr(body, i, 1) * 2; sum += v > 9 ? v - 9 : v }
-        for (i = 2; i <= 18; i += 2) sum += substr(body, i, 1)
-        id = body ((9 * sum) % 10)
-        if (k < n) print id > "a.txt"
-        if (k >= int(n / 2)) print id > "b.txt"
-    }
-}'
+# 1.5 x LINES distinct ICCIDs, half of each file shared (bench/iccid-lists.awk).
+awk -v n="$lines" -f "$root/bench/iccid-lists.awk"
 input_bytes=$(($(stat -c %s a.txt) + $(stat -c %s b.txt)))
 
 now() { date +%s.%N; }

@@ -13,28 +13,14 @@ lines=${LINES:-1000000}
 runs=${RUNS:-3}
 bins=("$@")
 ((${#bins[@]} >= 1)) || { echo "usage: $0 NEW/morvane-sets [OLD/morvane-sets]" >&2; exit 2; }
+root=$(cd "$(dirname "$0")/.." && pwd)
+for ((k = 0; k < ${#bins[@]}; k++)); do bins[k]=$(cd "$(dirname "${bins[k]}")" && pwd)/$(basename "${bins[k]}"); done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-# As bench/compare-with-sort-comm.sh: 1.5 x LINES distinct ICCIDs, half of each list shared.
-awk -v n="$lines" 'BEGIN {
-    srand(20240611)
-    split("01 03 11", issuers, " ")
-    total = n + int(n / 2)
-    for (k = 0; k < total; k++) {
-        body = sprintf("8986%s%04d%09d", issuers[1 + int(rand() * 3)], int(rand() * 10000), k)
-        sum = 0
-        for (i = 1; i <= 19; i += 2) { v = substr(body, i, 1) * 2; sum += v > 9 ? v - 9 : v }
-        for (i = 2; i <= 18; i += 2) sum += substr(body, i, 1)
-        id = body ((9 * sum) % 10)
-        half = k % 2 ? substr(id, 1, 19) "F" : id
-        s = k % 5
-        five = s == 1 ? substr(id, 1, 19) "F" : s == 2 ? id " " : s == 3 ? "\"" id "\"" : s == 4 ? "ICCID:" id : id
-        if (k < n) { print id > "a"; print half > "half-a"; print five > "five-a" }
-        if (k >= int(n / 2)) { print id > "b"; print half > "half-b"; print five > "five-b"; print (k % 5 == 3 ? id " " : id) > "blank-b" }
-    }
-}'
+# The lists of bench/compare-with-sort-comm.sh, and the same lines in other shapes.
+awk -v n="$lines" -v a=a -v b=b -v shapes=1 -f "$root/bench/iccid-lists.awk"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 now() { date +%s.%N; }

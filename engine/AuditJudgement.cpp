@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "LineRules.h"
+
 namespace morvane {
 
 std::size_t ShapeCount(const ListAudit& audit, ListShape shape) noexcept
@@ -140,7 +142,9 @@ void CheckDigitTally::endLine(std::string_view tail)
         if (length != sizeof head_) return;
         line = std::string_view(head_, sizeof head_);
     }
-    if (line.size() != 20) return;
+    // Only lines of 20 digits count: one padded with "F" or quoted needs no audit (a
+    // look at its ends is enough to pass it over).
+    if (line.size() != 20 || !IsAsciiDigit(line.front()) || !IsAsciiDigit(line.back())) return;
     const unsigned categories = LineCategories(line);
     if (categories & CategoryBit(AuditCategory::Iccid20)) ++counts_.right;
     else if (categories & CategoryBit(AuditCategory::Iccid20BadCheck)) ++counts_.wrong;

@@ -7,6 +7,7 @@
 
 #include "Orders.h"
 #include "Utf8.h"
+#include "Walk.h"
 
 namespace morvane {
 
@@ -33,28 +34,27 @@ std::vector<Keyed> keyed(const IdList& list, std::size_t n)
 }
 
 // How many of a key's lines come out, and from which side, given how many lines
-// hold the key on each side.
+// hold the key on each side: what the operation's walk keeps of a line held that
+// often, the side's first lines taken (X's where it holds the key).
 struct Take {
     bool fromX;
     std::size_t count;
 };
 
-Take taken(SetOperation op, std::size_t inX, std::size_t inY)
+template <class Steps>
+Take Taken(std::size_t inX, std::size_t inY)
 {
-    switch (op) {
-    case SetOperation::Intersect: return {true, std::min(inX, inY)};
-    case SetOperation::Subtract: return {true, inX > inY ? inX - inY : 0};
-    case SetOperation::Unite: return {inX > 0, 1};
-    case SetOperation::ComplementIntersection: return {inX > 0, inX != inY ? std::size_t{1} : 0};
-    }
-    return {true, 0};
+    const std::size_t paired = std::min(inX, inY);
+    std::size_t count = Steps::onEqual ? paired : 0;
+    if (inX > inY && Steps::onLess) count += inX - inY;
+    if (inY > inX && Steps::onGreater) count += inY - inX;
+    if (Steps::once) count = std::min<std::size_t>(count, 1);
+    return {inX > 0, count};
 }
 
-} // namespace
-
-IdList MatchOnPrefix(SetOperation op, const IdList& x, const IdList& y, std::size_t n)
+template <class Steps>
+IdList match(const IdList& x, const IdList& y, std::size_t n)
 {
-    if (n == 0) throw std::invalid_argument("a prefix of at least one character");
     const std::vector<Keyed> xs = keyed(x, n), ys = keyed(y, n);
     IdList result;
     std::size_t i = 0, j = 0;
@@ -67,7 +67,7 @@ IdList MatchOnPrefix(SetOperation op, const IdList& x, const IdList& y, std::siz
             while (endX < xs.size() && xs[endX].key == key) ++endX;
         if (order >= 0)
             while (endY < ys.size() && ys[endY].key == key) ++endY;
-        const Take take = taken(op, endX - i, endY - j);
+        const Take take = Taken<Steps>(endX - i, endY - j);
         const std::size_t first = take.fromX ? i : j;
         for (std::size_t k = 0; k < take.count; ++k) result.append((take.fromX ? xs : ys)[first + k].line);
         i = endX;
@@ -75,10 +75,16 @@ IdList MatchOnPrefix(SetOperation op, const IdList& x, const IdList& y, std::siz
     }
     result.sort();
     // As the operations that keep each line once: a result of only the empty line is empty.
-    if ((op == SetOperation::Unite || op == SetOperation::ComplementIntersection) && result.count() == 1 &&
-        result.line(0).empty())
-        result.clear();
+    if (Steps::once && result.count() == 1 && result.line(0).empty()) result.clear();
     return result;
+}
+
+} // namespace
+
+IdList MatchOnPrefix(SetOperation op, const IdList& x, const IdList& y, std::size_t n)
+{
+    if (n == 0) throw std::invalid_argument("a prefix of at least one character");
+    return internal::WithSteps(op, [&](auto steps) { return match<decltype(steps)>(x, y, n); });
 }
 
 } // namespace morvane

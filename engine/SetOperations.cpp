@@ -1,181 +1,25 @@
 #include "SetOperations.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "BlockWriter.h"
 #include "KeyedOutput.h"
 #include "LineSort.h"
 #include "ListForm.h"
-#include "Orders.h"
+#include "ResultRuns.h"
 #include "Walk.h"
 
 namespace morvane {
 
 using internal::NumberShape;
 using internal::PackedKey;
+using internal::Run;
 
 namespace {
-
-// One part's result, ascending: the lines of one shape as keys, wide digit lines as
-// keys, or lines of text. Parts hold different lines, so runs never share a line.
-struct Run {
-    enum class Kind { Shape, Wide, Text };
-    Kind kind = Kind::Text;
-    NumberShape shape;
-    std::vector<std::uint64_t> keys;
-    std::vector<PackedKey> wide;
-    IdList text;
-
-    std::size_t size() const noexcept
-    {
-        return kind == Kind::Shape ? keys.size() : kind == Kind::Wide ? wide.size() : text.count();
-    }
-    // The line of item i, in `scratch` where it has to be written.
-    std::string_view line(std::size_t i, std::string& scratch) const
-    {
-        if (kind == Kind::Text) return text.line(i);
-        scratch.resize(kind == Kind::Shape ? shape.length() : internal::kMaxPackedDigits);
-        if (kind == Kind::Shape) {
-            internal::WriteNumber(keys[i], shape, scratch.data());
-            return scratch;
-        }
-        return {scratch.data(), internal::UnpackDigits(wide[i], scratch.data())};
-    }
-    // The bytes of its lines, each with its LF.
-    std::size_t bytes() const noexcept
-    {
-        if (kind == Kind::Shape) return keys.size() * (shape.length() + 1);
-        std::size_t n = 0;
-        if (kind == Kind::Wide)
-            for (PackedKey k : wide) n += internal::PackedLength(k) + 1;
-        else
-            for (std::size_t i = 0; i < text.count(); ++i) n += text.line(i).size() + 1;
-        return n;
-    }
-};
-
-// Collects lines into a block of about a megabyte and hands full blocks to the sink.
-class BlockWriter {
-public:
-    explicit BlockWriter(const BlockSink& sink) : sink_(sink), block_(new char[kBlock]) {}
-
-    bool line(std::string_view text)
-    {
-        if (text.size() + 1 > kBlock) {   // a long line goes on its own
-            if (!flush()) return false;
-            std::string whole(text);
-            whole += '\n';
-            return ok_ = sink_(whole);
-        }
-        char* out = room(text.size() + 1);
-        if (!out) return false;
-        if (!text.empty()) std::memcpy(out, text.data(), text.size());
-        out[text.size()] = '\n';
-        used_ += text.size() + 1;
-        return true;
-    }
-    bool keys(internal::NumberLineWriter& writer, const std::uint64_t* key, const std::uint64_t* end)
-    {
-        const std::size_t bytes = writer.lineBytes();
-        for (; key != end; ++key) {
-            char* out = room(bytes);
-            if (!out) return false;
-            writer.write(*key, out);
-            used_ += bytes;
-        }
-        return true;
-    }
-    bool flush()
-    {
-        if (ok_ && used_) ok_ = sink_(std::string_view(block_.get(), used_));
-        used_ = 0;
-        return ok_;
-    }
-
-private:
-    // Room for `bytes` more, the block handed on first if need be; null if the sink stopped.
-    char* room(std::size_t bytes)
-    {
-        if (used_ + bytes > kBlock && !flush()) return nullptr;
-        return block_.get() + used_;
-    }
-
-    static constexpr std::size_t kBlock = 1 << 20;
-    const BlockSink& sink_;
-    std::unique_ptr<char[]> block_;
-    std::size_t used_ = 0;
-    bool ok_ = true;
-};
-
-// The lines of a result appended to a list, as they stand (a line of a list in
-// memory may hold what a text could not).
-class ListWriter {
-public:
-    explicit ListWriter(IdList& list) : list_(list) {}
-    bool line(std::string_view text)
-    {
-        list_.append(text);
-        return true;
-    }
-    bool keys(internal::NumberLineWriter& writer, const std::uint64_t* key, const std::uint64_t* end)
-    {
-        std::string line(writer.lineBytes(), '\n');
-        for (; key != end; ++key) {
-            writer.write(*key, line.data());
-            list_.append(std::string_view(line).substr(0, line.size() - 1));
-        }
-        return true;
-    }
-    bool flush() { return true; }
-
-private:
-    IdList& list_;
-};
-
-// The total order between items of different runs. Two runs of shapes with one head
-// and one number length order as their numbers where these differ (the collation
-// weighs such digits alone: OrdersAsNumbers), and as their tails, the same for every
-// number, where they do not: one comparison of keys. Any other pair compares lines.
-class RunOrder {
-public:
-    explicit RunOrder(const std::vector<Run>& runs) : runs_(runs), tie_(runs.size() * runs.size(), kLines)
-    {
-        std::string a, b;
-        for (std::size_t r = 0; r < runs.size(); ++r)
-            for (std::size_t s = 0; s < runs.size(); ++s) {
-                const Run &x = runs[r], &y = runs[s];
-                if (r == s || x.kind != Run::Kind::Shape || y.kind != Run::Kind::Shape ||
-                    x.shape.head != y.shape.head || x.shape.digits != y.shape.digits)
-                    continue;
-                a.resize(x.shape.length());
-                b.resize(y.shape.length());
-                internal::WriteNumber(0, x.shape, a.data());
-                internal::WriteNumber(0, y.shape, b.data());
-                tie_[r * runs.size() + s] = static_cast<signed char>(TotalOrder(a, b));
-            }
-    }
-
-    int operator()(std::size_t r, std::size_t i, std::size_t s, std::size_t j)
-    {
-        const signed char tie = tie_[r * runs_.size() + s];
-        if (tie != kLines) {
-            const std::uint64_t x = runs_[r].keys[i], y = runs_[s].keys[j];
-            return x < y ? -1 : x > y ? 1 : tie;
-        }
-        const std::string_view a = runs_[r].line(i, scratchA_), b = runs_[s].line(j, scratchB_);
-        return order_({a, internal::ClassOf(a)}, {b, internal::ClassOf(b)});
-    }
-
-private:
-    static constexpr signed char kLines = 2;
-    const std::vector<Run>& runs_;
-    std::vector<signed char> tie_;
-    internal::ClassifiedOrder order_;
-    std::string scratchA_, scratchB_;
-};
 
 // Threads for writing the result of this many keys: one unless there are many.
 unsigned outputThreads(std::size_t keys)
@@ -210,52 +54,7 @@ struct OperationResult::Runs {
         bytes = b;
         lines = l;
     }
-
-    template <class Out>
-    bool merge(Out& out);
 };
-
-// Repeatedly the run with the least head writes its lines up to the least head of the
-// others, found by galloping: a long stretch of one run costs a few comparisons.
-template <class Out>
-bool OperationResult::Runs::merge(Out& out)
-{
-    std::vector<std::optional<internal::NumberLineWriter>> writers(runs.size());
-    for (std::size_t r = 0; r < runs.size(); ++r)
-        if (runs[r].kind == Run::Kind::Shape) writers[r].emplace(runs[r].shape);
-    std::string scratch;
-    const auto write = [&](std::size_t r, std::size_t from, std::size_t to) {
-        const Run& run = runs[r];
-        if (run.kind == Run::Kind::Shape) return out.keys(*writers[r], run.keys.data() + from, run.keys.data() + to);
-        for (std::size_t i = from; i < to; ++i)
-            if (!out.line(run.line(i, scratch))) return false;
-        return true;
-    };
-    RunOrder order(runs);
-    std::vector<std::size_t> active, at(runs.size(), 0);
-    for (std::size_t r = 0; r < runs.size(); ++r)
-        if (runs[r].size()) active.push_back(r);
-    const auto least = [&](std::size_t except) {
-        std::size_t best = runs.size();
-        for (std::size_t r : active)
-            if (r != except && (best == runs.size() || order(r, at[r], best, at[best]) < 0)) best = r;
-        return best;
-    };
-    std::size_t m = least(runs.size());
-    while (active.size() > 1) {
-        const std::size_t s = least(m);
-        // Lines of m below the head of s: from at[m] (below, as m's head is least) on.
-        const std::size_t n = runs[m].size();
-        const auto below = [&](std::size_t i) { return order(m, i, s, at[s]) < 0; };
-        const std::size_t lo = internal::RunEnd(at[m], n, below);
-        if (!write(m, at[m], lo)) return false;
-        at[m] = lo;
-        if (lo == n) active.erase(std::find(active.begin(), active.end(), m));
-        m = s;   // the least head now
-    }
-    if (!active.empty() && !write(active[0], at[active[0]], runs[active[0]].size())) return false;
-    return out.flush();
-}
 
 OperationResult::OperationResult(std::unique_ptr<Runs> runs) : runs_(std::move(runs)) {}
 OperationResult::OperationResult(OperationResult&&) noexcept = default;
@@ -287,8 +86,9 @@ bool OperationResult::write(const BlockSink& sink)
         std::vector<std::uint64_t>().swap(r.y);
         return written;
     }
-    BlockWriter out(sink);
-    const bool written = r.merge(out);
+    std::size_t lines = 0;
+    for (const internal::Run& run : r.runs) lines += run.size();
+    const bool written = internal::WriteMerged(r.runs, sink, outputThreads(lines));
     r.runs.clear();
     return written;
 }
@@ -318,6 +118,18 @@ void release(std::vector<K>& keys) noexcept
     std::vector<K>().swap(keys);
 }
 
+// The walk of a part over x and y; where one list lacks the part and the walk keeps
+// the other's lines as they are, that list's keys themselves (once each, if so kept).
+template <class Steps, class K>
+std::vector<K> walkPart(std::vector<K>& x, std::vector<K>& y)
+{
+    std::vector<K>* whole = y.empty() && Steps::restOfX ? &x : x.empty() && Steps::restOfY ? &y : nullptr;
+    if (!whole) return internal::WalkKeys<Steps>(x, y);
+    std::vector<K> keys = std::move(*whole);
+    if (Steps::once) keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
+
 template <class Steps>
 void walkParts(internal::ListForm& a, internal::ListForm& b, const std::vector<NumberShape>& shapes,
                std::vector<Run>& runs)
@@ -329,7 +141,7 @@ void walkParts(internal::ListForm& a, internal::ListForm& b, const std::vector<N
         Run run;
         run.kind = Run::Kind::Shape;
         run.shape = shape;
-        run.keys = internal::WalkKeys<Steps>(x ? *x : none, y ? *y : none);
+        run.keys = walkPart<Steps>(x ? *x : none, y ? *y : none);
         if (x) release(*x);
         if (y) release(*y);
         if (!run.keys.empty()) runs.push_back(std::move(run));
@@ -337,7 +149,7 @@ void walkParts(internal::ListForm& a, internal::ListForm& b, const std::vector<N
     if (!a.wide().empty() || !b.wide().empty()) {
         Run run;
         run.kind = Run::Kind::Wide;
-        run.wide = internal::WalkKeys<Steps>(a.wide(), b.wide());
+        run.wide = walkPart<Steps>(a.wide(), b.wide());
         release(a.wide());
         release(b.wide());
         if (!run.wide.empty()) runs.push_back(std::move(run));
@@ -407,7 +219,7 @@ bool WriteDeduped(StreamedList& list, const BlockSink& sink) { return PrepareDed
 
 bool WriteLines(const IdList& list, const BlockSink& sink)
 {
-    BlockWriter writer(sink);
+    internal::BlockWriter writer(sink);
     for (std::size_t i = 0, n = list.count(); i < n; ++i)
         if (!writer.line(list.line(i))) return false;
     return writer.flush();
@@ -440,8 +252,7 @@ IdList Operate(SetOperation op, const IdList& x, const IdList& y)
         });
         return out;
     }
-    ListWriter writer(out);
-    r.merge(writer);
+    internal::AppendMerged(r.runs, out);
     return out;
 }
 

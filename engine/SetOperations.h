@@ -7,8 +7,9 @@
 //
 // How 交集 gets its result: StreamedList (the chooser, internal/ListForm.h, keys each
 // line by its shape as it is read) -> PrepareOperation (each part walked apart,
-// internal/ResultRuns.h) -> OperationResult::write (the parts' runs merged as they are
-// written, in blocks).
+// internal/Walk.h) -> OperationResult::write (one part straight from its keys,
+// internal/KeyedOutput.h; several parts' runs merged as they are written, in blocks,
+// internal/ResultRuns.h).
 
 #include <cstddef>
 #include <functional>

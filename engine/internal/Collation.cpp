@@ -170,6 +170,8 @@ const UCollator* Collator()
     return c;
 }
 
+bool CollatorBuilt() noexcept { return collator.load(std::memory_order_acquire) != nullptr; }
+
 std::string CollatorLocale()
 {
     Collator();

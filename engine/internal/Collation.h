@@ -19,6 +19,9 @@ std::string PosixCollationLocale();
 // The collator of the environment's locale at secondary strength, built at first use.
 const UCollator* Collator();
 
+// Whether that collator is built already (asking for it would not wait).
+bool CollatorBuilt() noexcept;
+
 // The ICU locale id of that collator, and forgetting it (see ReloadCollationLocale).
 std::string CollatorLocale();
 void ForgetCollator();

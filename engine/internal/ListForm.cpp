@@ -1,7 +1,9 @@
 #include "ListForm.h"
 
 #include <algorithm>
+#include <system_error>
 
+#include "Collation.h"
 #include "Memory.h"
 #include "Orders.h"
 #include "RadixSort.h"
@@ -39,8 +41,8 @@ ShapePart& ListForm::addPart(const NumberShape& shape)
 const char* ListForm::takeRun(const char* p, const char* end)
 {
     const std::size_t n = parts_.size();
-    for (std::size_t next = current_; next < n;) {
-        current_ = next;
+    if (current_ >= n) return p;
+    for (;;) {
         ShapePart& part = parts_[current_];
         const std::size_t had = part.keys.size();
         if (part.reader.usable()) {
@@ -55,23 +57,24 @@ const char* ListForm::takeRun(const char* p, const char* end)
             }
         }
         keyed_ += part.keys.size() - had;
-        // Shapes mixed line by line (half the ICCIDs padded): the next line read as
-        // another part's, as words, without looking for its end first.
-        next = n;
-        for (std::size_t k = 0; k < n; ++k) {
-            ShapePart& other = parts_[k];
-            std::uint64_t number;
-            if (k == current_ || !other.reader.usable() ||
-                end - p <= static_cast<std::ptrdiff_t>(other.reader.length()) || !other.reader.read(p, number))
-                continue;
-            other.keys.push_back(number);
-            ++keyed_;
-            p += other.reader.length() + 1;
-            next = k;
-            break;
-        }
+        // Shapes mixed line by line (half the ICCIDs padded, shapes in turn).
+        if (n < 2) return p;
+        const NumberLineReader* readers[kMaxShapes];
+        std::vector<std::uint64_t>* keys[kMaxShapes];
+        for (std::size_t k = 0; k < n; ++k) readers[k] = &parts_[k].reader, keys[k] = &parts_[k].keys;
+        const auto held = [&] {
+            std::size_t sum = 0;
+            for (std::size_t k = 0; k < n; ++k) sum += keys[k]->size();
+            return sum;
+        };
+        const std::size_t before = held();
+        std::size_t last = current_;
+        const char* const from = p;
+        p = NumberLineReader::readInTurn(readers, keys, n, last, p, end);
+        if (p == from) return p;
+        keyed_ += held() - before;
+        current_ = last;
     }
-    return p;
 }
 
 void ListForm::take(std::string_view line)
@@ -104,9 +107,11 @@ void ListForm::takeOther(std::string_view line)
         }
     } else if (NumberShape shape; ShapeOfLine(line, shape) && !holdsBreak(shape)) {
         const bool refused = std::find(refused_.begin(), refused_.end(), shape) != refused_.end();
-        if (!refused && !OrdersAsNumbers(shape)) {
+        const NumberOrder order = refused ? NumberOrder::No : NumberOrderOf(shape);
+        if (!refused && order == NumberOrder::No) {
             if (refused_.size() < 4 * kMaxShapes) refused_.push_back(shape);
         } else if (!refused) {
+            if (order == NumberOrder::IfDigitsAlone) awaitVerdict();
             if (parts_.size() < kMaxShapes) {
                 std::uint64_t number;
                 ReadNumber(line, shape, number);
@@ -122,8 +127,52 @@ void ListForm::takeOther(std::string_view line)
     if (mostlyText(rest_.count(), keyed_)) asText_ = mixed_ = true;
 }
 
+ListForm::~ListForm()
+{
+    if (verdict_.joinable()) verdict_.join();
+}
+
+void ListForm::awaitVerdict()
+{
+    provisional_ = true;
+    if (verdict_.joinable() || CollatorBuilt()) return;
+    try {
+        // Whatever the collator's building throws is thrown again where it is asked for.
+        verdict_ = std::thread([] {
+            try {
+                DigitsCollateAlone();
+            } catch (...) {
+            }
+        });
+    } catch (const std::system_error&) {
+        // No second thread: the collator is built when it is first asked for.
+    }
+}
+
+void ListForm::settleVerdict()
+{
+    if (verdict_.joinable()) verdict_.join();
+    if (!provisional_) return;
+    provisional_ = false;
+    if (DigitsCollateAlone()) return;
+    // The collator joins digits to what stands around them: such shapes' lines are text.
+    std::string line;
+    for (std::size_t at = parts_.size(); at-- > 0;) {
+        ShapePart& part = parts_[at];
+        if (NumberOrderOf(part.shape) != NumberOrder::IfDigitsAlone) continue;
+        line.resize(part.shape.length());
+        for (std::uint64_t key : part.keys) {
+            WriteNumber(key, part.shape, line.data());
+            rest_.append(line);
+        }
+        parts_.erase(parts_.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    current_ = 0;
+}
+
 void ListForm::sortKeys()
 {
+    settleVerdict();
     for (ShapePart& part : parts_) RadixSort(part.keys.data(), part.keys.size());
     RadixSort(wide_.data(), wide_.size());
 }

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "DigitKeys.h"
@@ -37,6 +38,11 @@ struct ShapePart {
 
 class ListForm {
 public:
+    ListForm() = default;
+    ListForm(const ListForm&) = delete;
+    ListForm& operator=(const ListForm&) = delete;
+    ~ListForm();
+
     // The text will be about this many bytes.
     void expect(std::size_t bytes) noexcept { expected_ = bytes; }
 
@@ -67,6 +73,11 @@ public:
 
 private:
     void takeOther(std::string_view line);
+    // A shape whose order as numbers the collator decides is keyed at once, and the
+    // collator built on a second thread while the list is read (building it takes
+    // milliseconds); its verdict is settled before the keys are sorted.
+    void awaitVerdict();
+    void settleVerdict();
     ShapePart& addPart(const NumberShape& shape);
 
     std::vector<ShapePart> parts_;
@@ -78,6 +89,8 @@ private:
     std::size_t expected_ = 0;
     bool asText_ = false;
     bool mixed_ = false;
+    bool provisional_ = false;   // parts keyed before the collator's verdict
+    std::thread verdict_;
 };
 
 } // namespace morvane::internal

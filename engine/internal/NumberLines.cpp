@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
+#define MORVANE_HAS_VECTORS 1
+#define MORVANE_VECTORS __attribute__((target("ssse3")))
+#else
+#define MORVANE_HAS_VECTORS 0
+#define MORVANE_VECTORS
 #endif
 
 #include "Bytes8.h"
@@ -106,7 +111,7 @@ const char* NumberLineReader::readRunWords(const char* p, const char* end, std::
     }
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if MORVANE_HAS_VECTORS
 
 // Sixteen digits at once: tested, then paired, quadrupled and octupled by
 // multiply-adds, which leaves the two groups of eight in the low two lanes.
@@ -144,6 +149,28 @@ __attribute__((target("ssse3"))) const char* NumberLineReader::readVector(const 
     }
 }
 
+// One line as readVector reads it.
+template <bool kPartial>
+__attribute__((target("ssse3"))) inline bool NumberLineReader::readOneVector(const char* p,
+                                                                             std::uint64_t& value) const noexcept
+{
+    std::uint64_t bad = fixedBytesDiffer(p), top = 0;
+    if constexpr (kPartial) {
+        const std::uint64_t x = topDigits(p);
+        bad |= NonDigits8(x);
+        top = Parse8(x);
+    }
+    const __m128i d = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + groupsAt_)), _mm_set1_epi8('0'));
+    const int digits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d));
+    __m128i v = _mm_madd_epi16(_mm_maddubs_epi16(d, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1)),
+                               _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+    v = _mm_madd_epi16(_mm_packs_epi32(v, v), _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+    const auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+    const auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 4)));
+    value = (top * 100000000u + high) * 100000000u + low;
+    return bad == 0 && digits == 0xFFFF;
+}
+
 const char* NumberLineReader::readRun(const char* p, const char* end, std::vector<std::uint64_t>& numbers) const
 {
     static const bool vectors = __builtin_cpu_supports("ssse3");
@@ -159,6 +186,53 @@ const char* NumberLineReader::readRun(const char* p, const char* end, std::vecto
 }
 
 #endif
+
+template <bool kVectors>
+MORVANE_VECTORS const char* NumberLineReader::readInTurnAs(const NumberLineReader* const* readers,
+                                                                            std::vector<std::uint64_t>* const* numbers,
+                                                                            std::size_t n, std::size_t& last,
+                                                                            const char* p, const char* end)
+{
+    // Shapes mixed at random come a few lines of one in a row now and then.
+    constexpr std::size_t kRunAfter = 4;
+    std::size_t same = 0;
+    for (;;) {
+        std::size_t k = 0, at = last;
+        std::uint64_t value = 0;
+        for (; k < n; ++k) {
+            at = at + 1 < n ? at + 1 : 0;
+            const NumberLineReader& r = *readers[at];
+            if (!r.usable_ || end - p <= static_cast<std::ptrdiff_t>(r.length_)) continue;
+            bool read;
+            if constexpr (kVectors) {
+                if (r.groups_ == 2)
+                    read = r.partial_ ? r.readOneVector<true>(p, value) : r.readOneVector<false>(p, value);
+                else
+                    read = r.read(p, value);
+            } else {
+                read = r.read(p, value);
+            }
+            if (read) break;
+        }
+        if (k == n) return p;
+        numbers[at]->push_back(value);
+        p += readers[at]->length_ + 1;
+        same = at == last ? same + 1 : 1;
+        last = at;
+        if (same == kRunAfter) return p;
+    }
+}
+
+const char* NumberLineReader::readInTurn(const NumberLineReader* const* readers,
+                                         std::vector<std::uint64_t>* const* numbers, std::size_t n, std::size_t& last,
+                                         const char* p, const char* end)
+{
+#if MORVANE_HAS_VECTORS
+    static const bool vectors = __builtin_cpu_supports("ssse3");
+    if (vectors) return readInTurnAs<true>(readers, numbers, n, last, p, end);
+#endif
+    return readInTurnAs<false>(readers, numbers, n, last, p, end);
+}
 
 void WriteNumber(std::uint64_t value, const NumberShape& shape, char* out) noexcept
 {
@@ -183,14 +257,20 @@ void WriteNumber(std::uint64_t value, const NumberShape& shape, char* out) noexc
     std::memcpy(out + c, digits + 24 - t, t);
 }
 
-bool OrdersAsNumbers(const NumberShape& shape)
+NumberOrder NumberOrderOf(const NumberShape& shape) noexcept
 {
     auto digitsOnly = [](const std::string& s) { return std::all_of(s.begin(), s.end(), IsAsciiDigit); };
     auto ascii = [](const std::string& s) {
         return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     };
-    if (digitsOnly(shape.head) && digitsOnly(shape.tail)) return true;
-    return ascii(shape.head) && ascii(shape.tail) && DigitsCollateAlone();
+    if (digitsOnly(shape.head) && digitsOnly(shape.tail)) return NumberOrder::Yes;
+    return ascii(shape.head) && ascii(shape.tail) ? NumberOrder::IfDigitsAlone : NumberOrder::No;
+}
+
+bool OrdersAsNumbers(const NumberShape& shape)
+{
+    const NumberOrder order = NumberOrderOf(shape);
+    return order == NumberOrder::Yes || (order == NumberOrder::IfDigitsAlone && DigitsCollateAlone());
 }
 
 } // namespace morvane::internal

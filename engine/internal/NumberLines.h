@@ -114,6 +114,14 @@ public:
     // The same, a word at a time only.
     const char* readRunWords(const char* p, const char* end, std::vector<std::uint64_t>& numbers) const;
 
+    // Reads lines of several shapes that come in turn (half the ICCIDs padded), each
+    // ending in LF, as the reader after `last` (then the one after it, ...) reads them,
+    // appending each number to its reader's `numbers`. Stops at a line none of them
+    // reads, or after a few lines of one reader in a row (a run: readRun's). `last`
+    // becomes the reader of the last line read.
+    static const char* readInTurn(const NumberLineReader* const* readers, std::vector<std::uint64_t>* const* numbers,
+                                  std::size_t n, std::size_t& last, const char* p, const char* end);
+
     // One line as read(), the template arguments chosen at run time.
     bool read(const char* p, std::uint64_t& value) const noexcept
     {
@@ -141,6 +149,11 @@ private:
     const char* readWords(const char* p, const char* end, std::vector<std::uint64_t>& numbers) const;
     template <bool kPartial>
     const char* readVector(const char* p, const char* end, std::vector<std::uint64_t>& numbers) const;
+    template <bool kVectors>
+    static const char* readInTurnAs(const NumberLineReader* const* readers, std::vector<std::uint64_t>* const* numbers,
+                                    std::size_t n, std::size_t& last, const char* p, const char* end);
+    template <bool kPartial>
+    bool readOneVector(const char* p, std::uint64_t& value) const noexcept;
 
     bool usable_ = false;
     std::size_t length_ = 0;
@@ -159,5 +172,9 @@ void WriteNumber(std::uint64_t value, const NumberShape& shape, char* out) noexc
 // head and tail are digits; otherwise when both are ASCII and the collation weighs
 // digits on their own there (see DigitsCollateAlone).
 bool OrdersAsNumbers(const NumberShape& shape);
+
+// The same without the collator: Yes, No, or as DigitsCollateAlone says.
+enum class NumberOrder { Yes, No, IfDigitsAlone };
+NumberOrder NumberOrderOf(const NumberShape& shape) noexcept;
 
 } // namespace morvane::internal

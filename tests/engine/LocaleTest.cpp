@@ -68,6 +68,7 @@ TEST(Locale, ShapedIccidsSortInTheTotalOrderEverywhere)
         const int shape = k % 10 < 7 ? 1 : static_cast<int>(rng() % std::size(tails));   // mostly "F"
         lines.push_back(s.substr(0, 19) + tails[shape]);
         if (k % 50 == 0) lines.push_back("ch" + s);   // a contraction in Czech and Slovak
+        if (k % 3 == 0) lines.push_back(s);            // bare beside padded: two shapes merged
     }
     for (const char* locale : {"en_US", "cs_CZ", "th_TH", "fr_CA", "sv_SE", "ja_JP", "tr_TR", "ar_EG", "zh_CN"}) {
         ::setenv("LC_ALL", (std::string(locale) + ".UTF-8").c_str(), 1);
