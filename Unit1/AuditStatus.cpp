@@ -18,6 +18,7 @@
 #include "BackgroundAudit.h"
 #include "EditorLines.h"
 #include "ErrorDisplay.h"
+#include "LongWork.h"
 #include "TfrmId.h"
 
 namespace morvane {
@@ -476,13 +477,20 @@ void AuditStatus::goToNext(AuditCategories categories)
     const bool justSelected =
         lastJump_ && lastJump_->window == window && lastJump_->line == caretLine && editor.selectsLine(caretLine);
     const std::size_t from = editor.caretAtLineStart() && !justSelected ? caretLine : caretLine + 1;
-    const auto find = [&](std::size_t start) {
-        return withText(*window, [&](std::string_view text) { return FindInCategories(text, categories, start); });
-    };
-    std::size_t line = find(from);
-    if (line == ListAudit::npos && from > 0)
-        line = find(0);   // past the last one: round again from the top
-    if (line == ListAudit::npos)
+    // A search walks up to the whole list (for repeats, every line before the one
+    // found): at ten million lines a second of work, done off the UI thread while the
+    // window answers and no input reaches the lists. Cancelled, nothing is selected.
+    const QPointer<TfrmId> searched(window);
+    const platform::LongWork work("查找");
+    platform::ShowStep("查找");
+    const std::string_view text = EditorLines(editor).text();
+    std::size_t line = ListAudit::npos;
+    platform::RunOffUiThread([&] {
+        line = FindInCategories(text, categories, from);
+        if (line == ListAudit::npos && from > 0)
+            line = FindInCategories(text, categories, 0);   // past the last one: round again from the top
+    });
+    if (!searched || line == ListAudit::npos)
         return;
     editor.selectLineInView(line);
     lastJump_ = Jump{window, line};

@@ -1,11 +1,13 @@
 #include "BackgroundAudit.h"
 
 #include <algorithm>
-#include <cstring>
+#include <new>
 #include <string_view>
 #include <utility>
 
-#include "EditorLines.h"
+#include <Qsci/qsciscintillabase.h>
+
+#include "EditorQueries.h"
 #include "LongWork.h"
 
 namespace morvane {
@@ -79,19 +81,34 @@ void BackgroundAudit::copySlice()
         }
         return;
     }
+    // One copy at a time: while the worker audits, the next copy waits for it. Taken
+    // meanwhile, it would be a second copy of the whole text, and one that a key
+    // typed before the worker is free makes stale, to be freed on the UI thread.
+    if (worker_.joinable()) {
+        slices_.stop();
+        return;
+    }
     Job& job = *job_;
     if (!job.editor || job.editor->changeCount() != job.changes) {
         stop();   // the text has changed: a newer start will come
         return;
     }
-    const std::string_view text = platform::EditorLines(*job.editor).text();
     if (!job.copy) {
-        job.size = text.size();
-        job.copy.reset(new char[std::max<std::size_t>(job.size, 1)]);
+        job.size = static_cast<std::size_t>(job.editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+        // And the NUL each copied range ends in. Out of memory, no audit: as when the
+        // worker fails, and never an exception out of a timer.
+        job.copy.reset(new (std::nothrow) char[job.size + 1]);
+        if (!job.copy) {
+            stop();
+            return;
+        }
     }
+    // Read around Scintilla's gap, never moving it: a pointer to the whole text would
+    // move it to the end (the whole text, on the UI thread, and again at the next key
+    // typed where it was).
     const std::size_t n = std::min(sliceBytes, job.size - job.copied);
     if (n > 0)
-        std::memcpy(job.copy.get() + job.copied, text.data() + job.copied, n);
+        platform::copyTextRange(*job.editor, job.copied, n, job.copy.get() + job.copied);
     job.copied += n;
     if (job.copied == job.size) {
         slices_.stop();
@@ -101,7 +118,6 @@ void BackgroundAudit::copySlice()
 
 void BackgroundAudit::handOver()
 {
-    // One audit at a time on the worker: a newer copy waits for the older audit to end.
     if (worker_.joinable() || !job_)
         return;
     if (const std::function<void()>& hook = handOverHook())
@@ -110,16 +126,23 @@ void BackgroundAudit::handOver()
     job_.reset();
     result_.reset();
     const unsigned serial = auditing_->serial;
-    const std::string_view text(auditing_->copy.get(), auditing_->size);
-    worker_ = std::thread([this, text, serial] {
-        bool ok = true;
-        try {
-            result_ = AuditText(text);
-        } catch (...) {
-            ok = false;   // out of memory, or beyond what an audit counts: nothing shown
-        }
-        QMetaObject::invokeMethod(this, [this, serial, ok] { finished(serial, ok); }, Qt::QueuedConnection);
-    });
+    const std::size_t size = auditing_->size;
+    // The worker frees the copy too: handing hundreds of megabytes back to the system
+    // takes the UI thread tens of milliseconds.
+    try {
+        worker_ = std::thread([this, copy = std::move(auditing_->copy), size, serial]() mutable {
+            bool ok = true;
+            try {
+                result_ = AuditText(std::string_view(copy.get(), size));
+            } catch (...) {
+                ok = false;   // out of memory, or beyond what an audit counts: nothing shown
+            }
+            copy.reset();
+            QMetaObject::invokeMethod(this, [this, serial, ok] { finished(serial, ok); }, Qt::QueuedConnection);
+        });
+    } catch (...) {
+        auditing_.reset();   // no thread to be had: no audit, as when the worker fails
+    }
 }
 
 void BackgroundAudit::finished(unsigned serial, bool ok)
@@ -129,12 +152,11 @@ void BackgroundAudit::finished(unsigned serial, bool ok)
     auditing_.reset();
     std::optional<ListAudit> audit = std::move(result_);
     result_.reset();
-    // A copy finished meanwhile goes to the worker now.
-    if (job_ && job_->copied == job_->size && job_->copy)
-        handOver();
+    // A newer audit waited for the worker: its copy starts now.
+    if (job_)
+        slices_.start();
     if (!ok || !job || !audit || serial != serial_ || !job->editor || job->editor->changeCount() != job->changes)
         return;
-    job->copy.reset();   // the copy goes before the figures are shown
     job->done(*audit);
 }
 

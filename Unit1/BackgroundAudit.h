@@ -2,8 +2,10 @@
 // The audit of a list editor's text, worked out off the UI thread so that typing and
 // pasting never wait for it. Scintilla's bytes may not be read while the editor is
 // edited, so the text is copied first, a slice at a time between turns of the event
-// loop; the copy is audited on a worker thread. An audit whose text has changed since
-// (the editor's change count moved) is dropped, and so is one a newer start replaced.
+// loop, each slice read around Scintilla's gap without moving it; the copy is audited
+// on a worker thread, which also frees it, and the next copy waits until it is free.
+// An audit whose text has changed since (the editor's change count moved) is dropped,
+// and so is one a newer start replaced.
 
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +59,7 @@ private:
     void handOver();
     void finished(unsigned serial, bool ok);
 
-    std::optional<Job> job_;          // being copied, or waiting for the worker to be free
+    std::optional<Job> job_;          // being copied, or waiting for the worker to be free to be
     std::optional<Job> auditing_;     // on the worker
     std::thread worker_;
     std::optional<ListAudit> result_; // the worker's, read once it is joined

@@ -104,4 +104,13 @@ QVariant caretLineQuery(const QsciScintillaBase& editor, Qt::InputMethodQuery qu
     }
 }
 
+void copyTextRange(const QsciScintillaBase& editor, std::size_t from, std::size_t length, char* to)
+{
+    // A text range is copied around the gap, in at most two pieces; the gap stays put.
+    // (The character pointer would move it to the end first: up to the whole text
+    // moved, or the buffer grown and copied, on the UI thread.)
+    editor.SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, static_cast<long>(from),
+                         static_cast<long>(from + length), to);
+}
+
 } // namespace morvane::platform

@@ -1,7 +1,10 @@
 #pragma once
-// What assistive technology and input methods ask of a list editor, answered
-// without walking the whole list: QScintilla's own answers count or convert the
-// text from the start of the document, tens of megabytes on a large list.
+// What assistive technology, input methods and the status bar's audit ask of a list
+// editor, answered without walking or moving the whole list: QScintilla's own answers
+// count or convert the text from the start of the document, and a pointer to the whole
+// text moves Scintilla's gap to its end, tens of megabytes on a large list.
+
+#include <cstddef>
 
 #include <QVariant>
 
@@ -18,5 +21,10 @@ void presentListEditorsPlainly();
 // the caret's line alone (at most about a thousand characters either side of the
 // caret); an invalid QVariant for every other query.
 QVariant caretLineQuery(const QsciScintillaBase& editor, Qt::InputMethodQuery query);
+
+// Copies bytes [from, from + length) of the editor's text to `to`, which has room for
+// length + 1 bytes (a NUL follows them), leaving Scintilla's gap where it is: the next
+// key typed where the gap stands moves nothing. The range must lie within the text.
+void copyTextRange(const QsciScintillaBase& editor, std::size_t from, std::size_t length, char* to);
 
 } // namespace morvane::platform

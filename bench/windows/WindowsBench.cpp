@@ -2,14 +2,15 @@
 // lists pasted from the clipboard, the five tool buttons clicked, the result
 // windows read back, and the line tools of A. Offscreen; prints `name value unit`.
 //
-//   morvane-bench-windows [N] [--runs K] [--seed S] [--long-line] [--sets PATH | --no-sets]
+//   morvane-bench-windows [N] [--runs K] [--seed S] [--long-line] [--typing-only] [--sets PATH | --no-sets]
 //
 // N lines in A and in B (default 1,000,000): random ICCIDs ("89", 17 random digits
 // and the Luhn check digit), all distinct, half of them in both lists. With K > 1
 // each run is a fresh process and the figures printed are the medians. With
 // --long-line, A's list joined by commas into one line is pasted as it is and typed
 // into too. A's list also goes out to a file and back (保存到文件, 打开文件), and in as
-// one comma-separated line that is split into lines.
+// one comma-separated line that is split into lines. With --typing-only the run ends
+// after the paste, the typing steps and a trouble item's search.
 // Each command is followed by morvane-sets doing the same work on the same lists
 // (written to temporary files), timed as a child process: PATH, or by default the
 // build tree's tools/morvane-sets beside this program's folder.
@@ -42,6 +43,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -206,6 +208,9 @@ private:
 // The longest the UI thread's event loop went without turning while a step ran, as a
 // person's clicks and the window system's repaints would wait: a timer ticks every
 // few milliseconds and the largest gap between ticks (and the step's ends) is kept.
+// Besides it, the largest gap once the time spent in the step's own input (a key
+// being handled, through `input`) is left out: what the program's other work made
+// the loop wait.
 class LoopWatch {
 public:
     LoopWatch()
@@ -216,9 +221,16 @@ public:
     }
     void start()
     {
-        longest_ = 0;
-        last_ = std::chrono::steady_clock::now();
+        longest_ = longestBesidesInput_ = 0;
+        last_ = inputEnd_ = std::chrono::steady_clock::now();
         tick_.start();
+    }
+    template <class Input>
+    void input(Input run)
+    {
+        note();
+        run();
+        inputEnd_ = std::chrono::steady_clock::now();
     }
     // The longest wait in seconds since start().
     double stop()
@@ -227,18 +239,22 @@ public:
         tick_.stop();
         return longest_;
     }
+    // The longest wait in seconds between start() and stop() but for the time in input().
+    double besidesInput() const { return longestBesidesInput_; }
 
 private:
     void note()
     {
         const auto now = std::chrono::steady_clock::now();
-        longest_ = std::max(longest_, std::chrono::duration<double>(now - last_).count());
+        const auto seconds = [](auto d) { return std::chrono::duration<double>(d).count(); };
+        longest_ = std::max(longest_, seconds(now - last_));
+        longestBesidesInput_ = std::max(longestBesidesInput_, seconds(now - std::max(last_, inputEnd_)));
         last_ = now;
     }
 
     QTimer tick_;
-    std::chrono::steady_clock::time_point last_;
-    double longest_ = 0;
+    std::chrono::steady_clock::time_point last_, inputEnd_;
+    double longest_ = 0, longestBesidesInput_ = 0;
 };
 
 // Everything the click or key press left queued: posted events, layouts, the repaint.
@@ -318,6 +334,11 @@ private:
 
 // ---------------------------------------------------------------- the run
 
+struct Options {
+    bool longLine = false;
+    bool typingOnly = false;   // stop after the typing steps
+};
+
 QString countText(std::size_t n)
 {
     return QString::number(n) + QStringLiteral("个");
@@ -346,8 +367,8 @@ std::string textOf(TfrmId& window)
 
 class Run {
 public:
-    Run(std::size_t n, std::uint64_t seed, bool longLine, const std::string& sets)
-        : n_(n), lists_(makeLists(n, seed)), longLine_(longLine)
+    Run(std::size_t n, std::uint64_t seed, const Options& options, const std::string& sets)
+        : n_(n), lists_(makeLists(n, seed)), longLine_(options.longLine), typingOnly_(options.typingOnly)
     {
         if (!sets.empty())
             sets_ = std::make_unique<Sets>(sets, lists_.a, lists_.b);
@@ -462,6 +483,20 @@ public:
             settle();
             check(EditorLines(*a.Memo1).count() == n_, "audit-follow: A was not put back");
         }
+        typeAtTheStart(form, a, noBox);
+        {
+            // A trouble item's search at its longest: for repeats, in a list that has
+            // none, every line walked from the caret and again from the top.
+            form.mdiArea->setActiveSubWindow(&a);
+            a.Memo1->setCursorPosition(1, 0);
+            time("search", [&] { form.auditStatus().goToNext(morvane::AuditCategory::Repeated); });
+            noBox("search");
+            int line = -1, index = -1;
+            a.Memo1->getCursorPosition(&line, &index);
+            check(line == 1 && index == 0 && !a.Memo1->hasSelectedText(), "search: a line was selected");
+        }
+        if (typingOnly_)
+            return;
 
         {
             QPointer<TfrmId> result = run(form, intersect);
@@ -526,6 +561,70 @@ public:
                 std::fprintf(stderr, "%-11s %7.3f s %11.3f s %5.2fx\n", c.name.c_str(), c.windows, c.sets,
                              c.windows / c.sets);
         }
+    }
+
+    // Digits typed at the start of A, 0.7 s apart as a person types, then Return: each
+    // pause lets the bar's audit start over the whole list, and the next key makes it
+    // stale. `type` runs from the first key until the bar shows the new count; its
+    // `wait-type` is the longest the event loop waited meanwhile, `type-key` the
+    // longest one key took to be handled (the editor's own work, which the audit adds
+    // to if it moves the editor's text about), and `wait-type-besides-keys` the longest
+    // wait outside the keys (the audit's copy, its result shown, repaints). Scintilla's
+    // gap is taken to the start before it: the first key there moves the whole text
+    // once, whatever follows.
+    template <class NoBox>
+    void typeAtTheStart(TmainForm& form, TfrmId& a, const NoBox& noBox)
+    {
+        // The bar's count and its count of ICCIDs (other items may stand between).
+        const auto barShows = [&](std::size_t lines, std::size_t iccids, const char* what) {
+            const auto shown = [&] {
+                const QString summary = form.auditStatus().summaryShown();
+                return summary.startsWith(countText(lines) + QStringLiteral(" · ")) &&
+                       (summary + QStringLiteral(" · ")).contains(QStringLiteral("20位ICCID %1 · ").arg(iccids));
+            };
+            for (const Stopwatch limit; !shown() && limit.wall() < 60;)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            check(shown(), std::string(what) + ": the bar did not follow (\"" +
+                               form.auditStatus().summaryShown().toStdString() + "\")");
+        };
+        const auto pause = [](double seconds) {
+            for (const Stopwatch limit; limit.wall() < seconds;)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        };
+        const std::size_t bytes = textBytes(a);
+        a.Memo1->setFocus();
+        QTest::keyClick(a.Memo1, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(a.Memo1, Qt::Key_1);
+        settle();
+        // The first line is 21 digits now.
+        barShows(n_, n_ - 1, "type (first key)");
+
+        double longestKey = 0;
+        const auto key = [&](Qt::Key k) {
+            const Stopwatch watch;
+            loop_.input([&] { QTest::keyClick(a.Memo1, k); });
+            const double took = watch.wall();
+            std::fprintf(stderr, "%-11s %7.3f s (key %s)\n", "", took, QKeySequence(k).toString().toUtf8().constData());
+            longestKey = std::max(longestKey, took);
+        };
+        time("type", [&] {
+            for (const Qt::Key k : {Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5}) {
+                key(k);
+                pause(0.7);
+            }
+            key(Qt::Key_Return);   // "12345" on a line of its own, the ICCID whole again
+            barShows(n_ + 1, n_, "type");
+        });
+        figures_.push_back({"type-key", longestKey, "s"});
+        figures_.push_back({"wait-type-besides-keys", loop_.besidesInput(), "s"});
+        std::fprintf(stderr, "%-11s %7.3f s (the longest a key took; the loop waited at most %.3f s besides)\n",
+                     "type-key", longestKey, loop_.besidesInput());
+        noBox("type");
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(a.Memo1, Qt::Key_Backspace);
+        settle();
+        check(EditorLines(*a.Memo1).count() == n_ && textBytes(a) == bytes, "type: A was not put back");
+        barShows(n_, n_, "type (put back)");
     }
 
     // [去除] over A's list with a blank after every line, and its undo, beside 19位 and
@@ -807,6 +906,7 @@ private:
     std::size_t n_;
     Lists lists_;
     bool longLine_;
+    bool typingOnly_;
     std::unique_ptr<Sets> sets_;
     std::vector<Comparison> comparisons_;
     double highest_ = 0;   // the highest peak of a timed step
@@ -816,7 +916,7 @@ private:
     LoopWatch loop_;
 };
 
-int runOnce(int argc, char* argv[], std::size_t n, std::uint64_t seed, bool longLine, const std::string& sets)
+int runOnce(int argc, char* argv[], std::size_t n, std::uint64_t seed, const Options& options, const std::string& sets)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -825,7 +925,7 @@ int runOnce(int argc, char* argv[], std::size_t n, std::uint64_t seed, bool long
     morvane::platform::installFontSubstitutions();
 
     try {
-        Run run(n, seed, longLine, sets);
+        Run run(n, seed, options, sets);
         run.go();
         for (const Figure& f : run.figures())
             std::printf("%s %.3f %s\n", f.name.c_str(), f.value, f.unit);
@@ -838,7 +938,7 @@ int runOnce(int argc, char* argv[], std::size_t n, std::uint64_t seed, bool long
 }
 
 // Runs one measuring child and collects its figures; false if it failed.
-bool runChild(int argc, char* argv[], std::size_t n, std::uint64_t seed, bool longLine, const std::string& sets,
+bool runChild(int argc, char* argv[], std::size_t n, std::uint64_t seed, const Options& options, const std::string& sets,
               std::vector<Figure>& figures)
 {
     int fds[2];
@@ -851,7 +951,7 @@ bool runChild(int argc, char* argv[], std::size_t n, std::uint64_t seed, bool lo
         close(fds[0]);
         dup2(fds[1], STDOUT_FILENO);
         close(fds[1]);
-        std::_Exit(runOnce(argc, argv, n, seed, longLine, sets));
+        std::_Exit(runOnce(argc, argv, n, seed, options, sets));
     }
     close(fds[1]);
     std::string out;
@@ -878,7 +978,7 @@ bool runChild(int argc, char* argv[], std::size_t n, std::uint64_t seed, bool lo
 
 [[noreturn]] void usage()
 {
-    std::fprintf(stderr, "usage: morvane-bench-windows [N] [--runs K] [--seed S] [--long-line] [--sets PATH | --no-sets]\n");
+    std::fprintf(stderr, "usage: morvane-bench-windows [N] [--runs K] [--seed S] [--long-line] [--typing-only] [--sets PATH | --no-sets]\n");
     std::exit(2);
 }
 
@@ -889,14 +989,16 @@ int main(int argc, char* argv[])
     std::size_t n = 1'000'000;
     int runs = 1;
     std::uint64_t seed = 20240917;
-    bool longLine = false;
+    Options options;
     // morvane-sets of the same build tree: <tree>/bench/this and <tree>/tools/morvane-sets.
     std::string sets = argv[0];
     sets = sets.substr(0, sets.find_last_of('/') + 1) + "../tools/morvane-sets";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--long-line")
-            longLine = true;
+            options.longLine = true;
+        else if (arg == "--typing-only")
+            options.typingOnly = true;
         else if (arg == "--sets" && i + 1 < argc)
             sets = argv[++i];
         else if (arg == "--no-sets")
@@ -919,7 +1021,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     if (runs == 1)
-        return runOnce(qtArgc, argv, n, seed, longLine, sets);
+        return runOnce(qtArgc, argv, n, seed, options, sets);
 
     // Each run in a fresh process: a heap that earlier runs grew would blur the memory figure.
     std::vector<std::string> order;
@@ -928,7 +1030,7 @@ int main(int argc, char* argv[])
     for (int r = 0; r < runs; ++r) {
         std::vector<Figure> figures;
         std::fprintf(stderr, "run %d of %d\n", r + 1, runs);
-        if (!runChild(qtArgc, argv, n, seed, longLine, sets, figures)) {
+        if (!runChild(qtArgc, argv, n, seed, options, sets, figures)) {
             std::fprintf(stderr, "morvane-bench-windows: run %d failed\n", r + 1);
             return 1;
         }

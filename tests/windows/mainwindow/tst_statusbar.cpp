@@ -1,9 +1,13 @@
 // The frame's status bar with the real windows: it follows the active list window and
-// every change of its text, a trouble item goes to its lines, the blank-edge fix is
-// one undo step, and a result window says where it came from. Offscreen.
+// every change of its text (reading it where it lies), a trouble item goes to its
+// lines (a search that can be cancelled), the blank-edge fix is one undo step, and a
+// result window says where it came from. Offscreen.
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <QLabel>
 #include <QMdiArea>
@@ -20,6 +24,7 @@
 #include "BackgroundAudit.h"
 #include "WindowTestSupport.h"
 #include "Fonts.h"
+#include "LongWork.h"
 #include "TfrmId_a.h"
 #include "TfrmId_b.h"
 #include "TmainForm.h"
@@ -186,6 +191,27 @@ private slots:
         QTest::mouseClick(badCheck, Qt::LeftButton);
         QCOMPARE(selectedLine(editor), 45);
         QCOMPARE(editor.text(), lines.join(u'\n') + u'\n');   // nothing changed
+
+        // The search is long work: cancelled, the caret stays where it was.
+        editor.setCursorPosition(10, 3);
+        std::vector<std::string> steps;
+        morvane::platform::SetStepObserver([&](std::string_view step) {
+            steps.emplace_back(step);
+            morvane::platform::CancelLongWork();
+        });
+        struct Unobserve {
+            ~Unobserve() { morvane::platform::SetStepObserver({}); }
+        } unobserve;
+        QTest::mouseClick(badCheck, Qt::LeftButton);
+        QCOMPARE(steps, std::vector<std::string>{"查找"});
+        int line = -1, index = -1;
+        editor.getCursorPosition(&line, &index);
+        QCOMPARE(line, 10);
+        QCOMPARE(index, 3);
+        QVERIFY(!editor.hasSelectedText());
+        morvane::platform::SetStepObserver({});
+        QTest::mouseClick(badCheck, Qt::LeftButton);
+        QCOMPARE(selectedLine(editor), 45);
     }
 
     void trimFixIsOneUndoStep()
@@ -254,6 +280,25 @@ private slots:
         QTRY_COMPARE(summary(), QStringLiteral("3个 · 20位ICCID 3"));
         QVERIFY(handedOver >= 2);
         QVERIFY2(!shown.join(u'|').contains(QStringLiteral("2个")), qPrintable(shown.join(u'|')));
+    }
+
+    // The audit reads the text where it lies: the next key typed where the last one
+    // was moves nothing, however long the list (Scintilla's gap stays at the caret,
+    // or before it, where a repaint may have read a line).
+    void theAuditLeavesTheTextWhereTypingPutIt()
+    {
+        QStringList lines;
+        for (int i = 1; i <= 2000; ++i)
+            lines << iccid(qulonglong(i));
+        setLines(*frmId_a, lines);
+        QTRY_COMPARE(summary(), QStringLiteral("2000个 · 20位ICCID 2000"));
+        QsciScintilla& editor = *frmId_a->Memo1;
+        editor.setCursorPosition(1000, 0);
+        QTest::keyClick(&editor, Qt::Key_7);
+        const long caret = send(editor, QsciScintillaBase::SCI_GETCURRENTPOS);
+        QCOMPARE(send(editor, QsciScintillaBase::SCI_GETGAPPOSITION), caret);
+        QTRY_COMPARE(summary(), QStringLiteral("2000个 · 20位ICCID 1999 · 21位 1"));
+        QVERIFY(send(editor, QsciScintillaBase::SCI_GETGAPPOSITION) <= caret);
     }
 
     void resultWindowSaysWhereItCameFrom()
