@@ -81,11 +81,7 @@ bool WriteGivingBack(std::string_view text, const std::function<bool(std::string
 
 std::string_view EditorLines::text() const
 {
-    // Moves Scintilla's gap to the end once and hands out the buffer itself:
-    // no copy of a text that may be hundreds of megabytes.
-    const auto* bytes = static_cast<const char*>(
-        editor_.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    return {bytes, static_cast<std::size_t>(documentLength(editor_))};
+    return editor_.textBytes();
 }
 
 std::string EditorLines::selectedText() const

@@ -345,6 +345,27 @@ void ListEditor::replace(const QString& replaceStr)
     announceChange();
 }
 
+std::string_view ListEditor::textBytes() const
+{
+    // The buffer itself, no copy of a text that may be hundreds of megabytes, once
+    // Scintilla's gap is out of it: moved to whichever end is nearer, so that at most
+    // half the text moves (typing leaves the gap where it typed; at 10,000,000 lines
+    // moving all of it took a tenth of a second). A range that starts before the gap
+    // and ends after it has the gap moved to its start; one that ends at the gap moves
+    // nothing (Scintilla's own pointer to the whole text wants a gap of more than one,
+    // and would copy the whole buffer to grow it).
+    const long length = SendScintilla(SCI_GETLENGTH);
+    const long gap = SendScintilla(SCI_GETGAPPOSITION);
+    const char* bytes;
+    if (gap == length || gap < length - gap) {
+        static_assert(sizeof(long) >= sizeof(const char*), "Scintilla's pointer comes back as a long");
+        bytes = reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, 0UL, length));
+    } else {
+        bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    }
+    return {bytes, static_cast<std::size_t>(length)};
+}
+
 std::size_t ListEditor::selectedBytes() const
 {
     return static_cast<std::size_t>(SendScintilla(SCI_GETSELECTIONEND) - SendScintilla(SCI_GETSELECTIONSTART));
@@ -401,7 +422,7 @@ void ListEditor::insertOverSelection(std::string_view text, std::string_view ste
     const std::size_t kept = length - selected;
     if (text.size() >= largeEdit && text.size() >= kept && BulkEdit::slicesQuietly(*this)) {
         const auto start = static_cast<std::size_t>(SendScintilla(SCI_GETSELECTIONSTART));
-        const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+        const char* bytes = textBytes().data();
         const std::string_view before(bytes, start), after(bytes + start + selected, kept - start);
         ShowStep(step);
         replaceDocument(

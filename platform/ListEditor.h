@@ -97,6 +97,11 @@ public:
 
     bool wrapsLines() const noexcept { return wrapping_; }
 
+    // The editor's own bytes, breaks LF: valid until the editor next changes. Scintilla's
+    // gap is moved out of the text first, so while nothing edits the editor the bytes
+    // may be read from other threads.
+    std::string_view textBytes() const;
+
     // One more for every change of the text, counted as Scintilla makes it (before the
     // change is announced): what was read of the text is still the text while it stays.
     std::uint64_t changeCount() const noexcept { return changeCount_; }

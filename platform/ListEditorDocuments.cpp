@@ -177,15 +177,18 @@ void ListEditor::replaceDocument(const TextWriter& write, std::size_t bytes, His
     // handlers must not be the ones to run out): the new text, a line table for lines
     // of about an ICCID's length, the blocks under way. A text that then needs more may
     // still fail to grow, which leaves the shown text alone.
-    makeSpare(bytes + lineTableBytes(bytes / 20) + PieceHandover::mostHeld(bytes));
+    makeSpare(bytes + bytes / 32 + lineTableBytes(bytes / 20) + PieceHandover::mostHeld(bytes));
     HeldLoader held{nullptr};
     std::size_t written = 0, lineFeeds = 0;
     RunOffUiThread([&] {
         // Made here, not on the UI thread: the loader reserves the text's room at once
         // (no copy as it grows), which zeroes it, a tenth of a second at 10,000,000
         // lines. Making a loader reads and changes nothing of the editor.
+        // A little more than the text: a gap at its end, so that the first key typed
+        // there does not make Scintilla copy the whole text into a larger buffer.
+        const std::size_t room = bytes + bytes / 32 + (std::size_t{64} << 10);
         held.loader = reinterpret_cast<ScintillaLoader*>(SendScintilla(
-            SCI_CREATELOADER, static_cast<unsigned long>(bytes), static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
+            SCI_CREATELOADER, static_cast<unsigned long>(room), static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
         if (held.loader == nullptr)
             throw std::bad_alloc();
         // Scintilla takes the pieces on a thread of its own while the writer makes the

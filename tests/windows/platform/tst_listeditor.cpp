@@ -106,6 +106,20 @@ private slots:
         QCOMPARE(lines.selectedText(), std::string("bb\n\nc"));
         editor.setText(QStringLiteral("x\n"));
         QCOMPARE(lines.count(), std::size_t{1});   // a final break adds no line
+
+        // The text whole wherever typing left Scintilla's gap, which goes to the nearer
+        // end: at most half the text moves.
+        const QByteArray list = iccids(1'000);
+        for (const long at : {1L, long(list.size() / 2) - 3, long(list.size()) - 2}) {
+            editor.setText(QString::fromLatin1(list));
+            editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(at));
+            QTest::keyClicks(&editor, QStringLiteral("7"));
+            QByteArray expected = list;
+            expected.insert(at, '7');
+            QCOMPARE(QByteArray(lines.text().data(), qsizetype(lines.text().size())), expected);
+            const long gap = editor.SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION);
+            QCOMPARE(gap, at + 1 < expected.size() - at - 1 ? 0L : long(expected.size()));
+        }
     }
 
     // An input method asks around the caret on every update; QScintilla would hand
