@@ -50,12 +50,14 @@ void BackgroundAudit::start(platform::ListEditor& editor, Done done)
     job.done = std::move(done);
     job.serial = ++serial_;
     job_ = std::move(job);
+    auditStale_ = true;
     slices_.start();
 }
 
 void BackgroundAudit::stop()
 {
     ++serial_;
+    auditStale_ = true;
     job_.reset();
     slices_.stop();
 }
@@ -127,15 +129,16 @@ void BackgroundAudit::handOver()
     result_.reset();
     const unsigned serial = auditing_->serial;
     const std::size_t size = auditing_->size;
+    auditStale_ = false;
     // The worker frees the copy too: handing hundreds of megabytes back to the system
     // takes the UI thread tens of milliseconds.
     try {
         worker_ = std::thread([this, copy = std::move(auditing_->copy), size, serial]() mutable {
             bool ok = true;
             try {
-                result_ = AuditText(std::string_view(copy.get(), size));
+                result_ = AuditText(std::string_view(copy.get(), size), &auditStale_);
             } catch (...) {
-                ok = false;   // out of memory, or beyond what an audit counts: nothing shown
+                ok = false;   // stale, out of memory, or beyond what an audit counts: nothing shown
             }
             copy.reset();
             QMetaObject::invokeMethod(this, [this, serial, ok] { finished(serial, ok); }, Qt::QueuedConnection);

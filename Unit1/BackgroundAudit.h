@@ -8,6 +8,7 @@
 // and so is one a newer start replaced.
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -64,6 +65,9 @@ private:
     std::thread worker_;
     std::optional<ListAudit> result_; // the worker's, read once it is joined
     unsigned serial_ = 0;
+    // Set once the audit on the worker is stale (a newer start, or a stop): it gives up
+    // instead of running to its end, about a second of a core at 10,000,000 lines.
+    std::atomic<bool> auditStale_{false};
     bool waitingForWork_ = false;
     QTimer slices_;
 };

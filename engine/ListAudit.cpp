@@ -1,6 +1,7 @@
 #include "ListAudit.h"
 
 #include "Bytes8.h"
+#include "Exception.h"
 #include "IdentifierSplit.h"
 #include "LineRules.h"
 #include "LineSet.h"
@@ -161,7 +162,7 @@ bool isLongNumber(std::string_view line, unsigned categories) noexcept
 }
 
 template <class Lines>
-ListAudit audit(const Lines& lines)
+ListAudit audit(const Lines& lines, const std::atomic<bool>* stop)
 {
     lines.checkLimits();
     ListAudit a;
@@ -180,6 +181,7 @@ ListAudit audit(const Lines& lines)
     DistinctWalk walk(lines.sizeHint(), lines.resolver());
     std::size_t index = 0;
     lines.each([&](std::string_view line, std::uint32_t ref) {
+        if (stop && (index & 0xFFFF) == 0 && stop->load(std::memory_order_relaxed)) throw Cancelled();
         const unsigned categories = LineCategories(line);
         for (unsigned cats = categories; cats; cats &= cats - 1) {
             const auto c = static_cast<std::size_t>(__builtin_ctz(cats));
@@ -272,9 +274,9 @@ std::string_view TrimBlanks(std::string_view line) noexcept
     return line;
 }
 
-ListAudit AuditList(const IdList& list) { return audit(ListLines{list}); }
+ListAudit AuditList(const IdList& list) { return audit(ListLines{list}, nullptr); }
 
-ListAudit AuditText(std::string_view text) { return audit(TextLines{text}); }
+ListAudit AuditText(std::string_view text, const std::atomic<bool>* stop) { return audit(TextLines{text}, stop); }
 
 std::size_t FindInCategory(const IdList& list, AuditCategory c, std::size_t from)
 {

@@ -5,6 +5,7 @@
 // spreadsheet has damaged). Nothing here changes a list.
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -75,8 +76,9 @@ ListAudit AuditList(const IdList& list);
 
 // The audit of a text split into lines as IdList::appendText splits it (LF, CR LF or a
 // lone CR; a final line break adds no line), without building the list.
-// Lists over 4 G lines and texts over 4 GB throw std::length_error.
-ListAudit AuditText(std::string_view text);
+// Lists over 4 G lines and texts over 4 GB throw std::length_error. Once `*stop` is
+// set (it is read every 65,536 lines) the audit throws Cancelled: its text has changed.
+ListAudit AuditText(std::string_view text, const std::atomic<bool>* stop = nullptr);
 
 // The categories of one line, as a bit set over AuditCategory, Repeated left out
 // (it depends on the lines before).

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Exception.h"
 #include "IccidConversion.h"
 #include "IdList.h"
 #include "ListAudit.h"
@@ -150,6 +152,18 @@ TEST(AuditTest, IdentifiersLongNumbersAndRepeatedZeroTails)
     EXPECT_EQ(a.count(C::ZeroTail), 3u);
     EXPECT_EQ(a.zeroTailRepeats, 1u);
     EXPECT_EQ(a.repeated(), 0u);   // the repeat is one only once the blank is gone
+}
+
+// An audit whose text has changed gives up once told (the flag is read every 65,536
+// lines, the first line included); never told, it runs to its end.
+TEST(AuditTest, StaleAuditGivesUp)
+{
+    std::string text;
+    for (int i = 0; i < 300'000; ++i) text += "8986" + std::to_string(100'000'000'000'000 + i) + "\n";
+    std::atomic<bool> stale{true};
+    EXPECT_THROW(AuditText(text, &stale), Cancelled);
+    stale = false;
+    EXPECT_EQ(AuditText(text, &stale).lines, 300'000u);
 }
 
 TEST(AuditTest, EmptyList)
