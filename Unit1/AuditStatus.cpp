@@ -4,7 +4,6 @@
 #include <array>
 #include <optional>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 
 #include <QLabel>
@@ -43,9 +42,7 @@ QString objectNameOf(AuditCategory category)
 template <class Use>
 auto withText(TfrmId& window, Use use)
 {
-    std::optional<std::invoke_result_t<Use, std::string_view>> result;
-    result.emplace(use(EditorLines(*window.Memo1).text()));
-    return std::move(*result);
+    return use(EditorLines(*window.Memo1).text());
 }
 
 } // namespace

@@ -404,17 +404,6 @@ void ListEditor::insertOverSelection(std::string_view text, std::string_view ste
         work.emplace(step);
     const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
     const std::size_t selected = selectedBytes();
-    std::size_t lines = 0, longest = 0;
-    if (text.size() >= largeEdit) {
-        RunOffUiThread([&] {
-            for (std::size_t at = 0; at < text.size();) {
-                const std::size_t end = std::min(text.find('\n', at), text.size());
-                longest = std::max(longest, end - at);
-                lines += end < text.size();
-                at = end + 1;
-            }
-        });
-    }
     // A text at least as large as the list it goes into is built, with that list's
     // other bytes around it, into a new document off the UI thread: copying the rest
     // costs no more than the text itself, and undo keeps the old document instead of
@@ -440,10 +429,20 @@ void ListEditor::insertOverSelection(std::string_view text, std::string_view ste
             kept + text.size(), History::Recorded, start + text.size());
         return;
     }
-    if (text.size() >= largeEdit)
+    std::size_t lines = 0, longest = 0;
+    if (text.size() >= largeEdit) {
+        RunOffUiThread([&] {
+            for (std::size_t at = 0; at < text.size();) {
+                const std::size_t end = std::min(text.find('\n', at), text.size());
+                longest = std::max(longest, end - at);
+                lines += end < text.size();
+                at = end + 1;
+            }
+        });
         // The undo record keeps a copy of the selection and of the text, and
         // Scintilla's line table grows with the lines. A small text goes in as typing does.
         makeRoom(length + text.size(), selected + text.size() + lineTableBytes(lines));
+    }
     insertInSlices(text, step, lines, longest);
 }
 

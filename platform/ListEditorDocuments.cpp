@@ -76,10 +76,9 @@ struct HeldLoader {
 // Scintilla, gathered in blocks of a few megabytes, a few blocks under way at most.
 class PieceHandover {
 public:
-    // Blocks of about an eighth of a text of `bytes`, within bounds.
-    explicit PieceHandover(std::size_t bytes) : block_(std::clamp(bytes / 8, kSmallest, kLargest)) {}
+    explicit PieceHandover(std::size_t bytes) : block_(blockFor(bytes)) {}
     // What the blocks under way may hold at once.
-    static std::size_t mostHeld(std::size_t bytes) { return (kUnderWay + 2) * std::clamp(bytes / 8, kSmallest, kLargest); }
+    static std::size_t mostHeld(std::size_t bytes) { return (kUnderWay + 2) * blockFor(bytes); }
 
     // The writer's side: false once the taker has stopped (failed).
     bool give(std::string_view piece)
@@ -138,6 +137,9 @@ private:
     static constexpr std::size_t kSmallest = std::size_t{64} << 10, kLargest = std::size_t{4} << 20;
     static constexpr std::size_t kUnderWay = 3;
 
+    // Blocks of about an eighth of a text of `bytes`, within bounds.
+    static std::size_t blockFor(std::size_t bytes) { return std::clamp(bytes / 8, kSmallest, kLargest); }
+
     bool pass()
     {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -173,20 +175,20 @@ struct DocumentSettings {
 void ListEditor::replaceDocument(const TextWriter& write, std::size_t bytes, History history, std::size_t caret)
 {
     const auto oldLength = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+    // A little more than the text: a gap at its end, so that the first key typed there
+    // does not make Scintilla copy the whole text into a larger buffer.
+    const std::size_t room = bytes + bytes / 32 + (std::size_t{64} << 10);
     // The memory is tried before the event loop turns for the work (the window's own
     // handlers must not be the ones to run out): the new text, a line table for lines
     // of about an ICCID's length, the blocks under way. A text that then needs more may
     // still fail to grow, which leaves the shown text alone.
-    makeSpare(bytes + bytes / 32 + lineTableBytes(bytes / 20) + PieceHandover::mostHeld(bytes));
+    makeSpare(room + lineTableBytes(bytes / 20) + PieceHandover::mostHeld(bytes));
     HeldLoader held{nullptr};
     std::size_t written = 0, lineFeeds = 0;
     RunOffUiThread([&] {
         // Made here, not on the UI thread: the loader reserves the text's room at once
         // (no copy as it grows), which zeroes it, a tenth of a second at 10,000,000
         // lines. Making a loader reads and changes nothing of the editor.
-        // A little more than the text: a gap at its end, so that the first key typed
-        // there does not make Scintilla copy the whole text into a larger buffer.
-        const std::size_t room = bytes + bytes / 32 + (std::size_t{64} << 10);
         held.loader = reinterpret_cast<ScintillaLoader*>(SendScintilla(
             SCI_CREATELOADER, static_cast<unsigned long>(room), static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
         if (held.loader == nullptr)

@@ -1,13 +1,10 @@
 #include "KeyedOutput.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "RangesInTurn.h"
 #include "Walk.h"
 
 namespace morvane::internal {
@@ -80,110 +77,47 @@ private:
     bool any_ = false;
 };
 
-// Threads take the ranges in order, each walks its range into its own buffer and,
-// once the ranges before are out, hands the text to the sink and passes the turn on.
+// One thread's walk of the ranges it takes (RangesInTurn), each into its own buffer.
 // A range whose text could outgrow kMaxBuffer (keys repeated many times: equal keys
 // are never cut apart) is walked only in its turn, the buffer handed on as it fills.
 template <class Steps>
-class RangeWriter {
+class RangeWalker {
 public:
-    RangeWriter(Keys x, Keys y, const NumberShape& shape, const BlockSink& sink, std::size_t rangeKeys)
-        : x_(x), y_(y), shape_(shape), sink_(sink), cuts_(cutsOf(x, y, std::max<std::size_t>(rangeKeys, 1)))
+    RangeWalker(Keys x, Keys y, const std::vector<Cut>& cuts, const NumberShape& shape)
+        : x_(x), y_(y), cuts_(cuts), writer_(shape)
     {
     }
 
-    bool run(unsigned threads)
+    bool write(RangesInTurn::Turn& turn)
     {
-        threads = static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, cuts_.size() - 1));
-        std::vector<std::thread> helpers;
-        try {
-            for (unsigned t = 1; t < threads; ++t) helpers.emplace_back([this] { work(); });
-        } catch (const std::system_error&) {
-            // Fewer threads: the ranges are taken by those there are.
+        const std::size_t r = turn.range();
+        const Keys x = x_.subspan(cuts_[r].x, cuts_[r + 1].x - cuts_[r].x);
+        const Keys y = y_.subspan(cuts_[r].y, cuts_[r + 1].y - cuts_[r].y);
+        const std::size_t most = MaxResult<Steps>(x.size(), y.size()) * writer_.lineBytes();
+        const std::size_t want = std::max(std::min(most, kMaxBuffer), writer_.lineBytes());
+        if (want > room_) {
+            buffer_.reset();
+            buffer_.reset(new char[want]);
+            room_ = want;
         }
-        work();
-        for (std::thread& h : helpers) h.join();
-        if (error_) std::rethrow_exception(error_);
-        return !stopped_.load();
+        if (most > room_) turn.wait();
+        auto flush = [&turn](char* begin, char* end) {
+            turn.hand(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+            return begin;
+        };
+        TextOut<Steps::once, decltype(flush)> out(writer_, buffer_.get(), buffer_.get() + room_, flush);
+        Walk<Steps>(x, y, KeyOrder{}, out);
+        return turn.hand(std::string_view(buffer_.get(), static_cast<std::size_t>(out.end() - buffer_.get())));
     }
 
 private:
     static constexpr std::size_t kMaxBuffer = std::size_t(8) << 20;
 
-    void work()
-    {
-        NumberLineWriter writer(shape_);
-        std::unique_ptr<char[]> buffer;
-        std::size_t room = 0;
-        for (std::size_t r; (r = next_.fetch_add(1)) + 1 < cuts_.size();) {
-            bool inTurn = false;
-            try {
-                if (!stopped_.load(std::memory_order_relaxed)) walk(r, writer, buffer, room, inTurn);
-            } catch (...) {
-                fail(std::current_exception());
-            }
-            if (!inTurn) waitTurn(r);
-            turn_.store(r + 1, std::memory_order_release);
-            turn_.notify_all();
-        }
-    }
-
-    void waitTurn(std::size_t r)
-    {
-        for (std::size_t turn; (turn = turn_.load(std::memory_order_acquire)) != r;) turn_.wait(turn);
-    }
-
-    // Hands text to the sink, in this thread's turn; a stopped sink sees no more.
-    void hand(const char* begin, const char* end)
-    {
-        if (end == begin || stopped_.load(std::memory_order_relaxed)) return;
-        try {
-            if (!sink_(std::string_view(begin, static_cast<std::size_t>(end - begin)))) stopped_.store(true);
-        } catch (...) {
-            fail(std::current_exception());
-        }
-    }
-
-    void walk(std::size_t r, NumberLineWriter& writer, std::unique_ptr<char[]>& buffer, std::size_t& room,
-              bool& inTurn)
-    {
-        const Keys x = x_.subspan(cuts_[r].x, cuts_[r + 1].x - cuts_[r].x);
-        const Keys y = y_.subspan(cuts_[r].y, cuts_[r + 1].y - cuts_[r].y);
-        const std::size_t most = MaxResult<Steps>(x.size(), y.size()) * writer.lineBytes();
-        const std::size_t want = std::max(std::min(most, kMaxBuffer), writer.lineBytes());
-        if (want > room) {
-            buffer.reset();
-            buffer.reset(new char[want]);
-            room = want;
-        }
-        if (most > room) {
-            waitTurn(r);
-            inTurn = true;
-        }
-        auto flush = [this](char* begin, char* end) {
-            hand(begin, end);
-            return begin;
-        };
-        TextOut<Steps::once, decltype(flush)> out(writer, buffer.get(), buffer.get() + room, flush);
-        Walk<Steps>(x, y, KeyOrder{}, out);
-        if (!inTurn) waitTurn(r);
-        inTurn = true;
-        hand(buffer.get(), out.end());
-    }
-
-    void fail(std::exception_ptr e)
-    {
-        if (!stopped_.exchange(true)) error_ = e;
-    }
-
     Keys x_, y_;
-    const NumberShape& shape_;
-    const BlockSink& sink_;
-    std::vector<Cut> cuts_;
-    std::atomic<std::size_t> next_{0};   // the next range a thread takes
-    std::atomic<std::size_t> turn_{0};   // the range whose text goes out next
-    std::atomic<bool> stopped_{false};
-    std::exception_ptr error_;   // written once, by the thread that first stopped
+    const std::vector<Cut>& cuts_;
+    NumberLineWriter writer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t room_ = 0;
 };
 
 // The walk's output when only the lines it keeps are counted.
@@ -209,7 +143,8 @@ bool WriteKeyWalk(SetOperation op, Keys x, Keys y, const NumberShape& shape, con
                   std::size_t rangeKeys)
 {
     return WithSteps(op, [&](auto steps) {
-        return RangeWriter<decltype(steps)>(x, y, shape, sink, rangeKeys).run(threads);
+        const std::vector<Cut> cuts = cutsOf(x, y, std::max<std::size_t>(rangeKeys, 1));
+        return RangesInTurn(cuts.size() - 1, sink).run<RangeWalker<decltype(steps)>>(threads, x, y, cuts, shape);
     });
 }
 

@@ -1,18 +1,15 @@
 #include "ResultRuns.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <memory>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "BlockWriter.h"
 #include "KeyedOutput.h"
 #include "LineSort.h"
 #include "Orders.h"
+#include "RangesInTurn.h"
 #include "ShapeOrder.h"
 
 namespace morvane::internal {
@@ -280,87 +277,30 @@ std::vector<std::vector<std::size_t>> cutsOf(const std::vector<Run>& runs, RunOr
     return cuts;
 }
 
-// Threads take the ranges between cuts in order; each merges its range into its own
-// block and, once the ranges before are out, hands the block to the sink and passes
-// the turn on. A range whose text outgrows the block hands it on in its turn.
-class MergedRanges {
+// One thread's merge of the ranges between cuts it takes (RangesInTurn), each into
+// blocks of its own; a range whose text outgrows the block hands it on in its turn.
+class RangeMerger {
 public:
-    MergedRanges(const std::vector<Run>& runs, const Leading& leading, std::vector<std::vector<std::size_t>> cuts,
-                 const BlockSink& sink)
-        : runs_(runs), leading_(leading), cuts_(std::move(cuts)), sink_(sink)
+    RangeMerger(const std::vector<Run>& runs, const Leading& leading, const std::vector<std::vector<std::size_t>>& cuts)
+        : runs_(runs), leading_(leading), cuts_(cuts), order_(runs), out_(inTurn_)
     {
     }
 
-    bool run(unsigned threads)
+    bool write(RangesInTurn::Turn& turn)
     {
-        threads = static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, cuts_.size() - 1));
-        std::vector<std::thread> helpers;
-        try {
-            for (unsigned t = 1; t < threads; ++t) helpers.emplace_back([this] { work(); });
-        } catch (const std::system_error&) {
-            // Fewer threads: the ranges are taken by those there are.
-        }
-        work();
-        for (std::thread& h : helpers) h.join();
-        if (error_) std::rethrow_exception(error_);
-        return !stopped_.load();
+        turn_ = &turn;
+        const std::size_t r = turn.range();
+        return mergeRange(runs_, order_, leading_, cuts_[r], cuts_[r + 1], out_) && out_.flush();
     }
 
 private:
-    void work()
-    {
-        std::size_t r = 0;
-        bool inTurn = false;
-        const BlockSink inOrder = [&](std::string_view block) {
-            if (!inTurn) waitTurn(r);
-            inTurn = true;
-            return hand(block);
-        };
-        std::optional<RunOrder> order;
-        std::optional<BlockWriter> out;
-        for (; (r = next_.fetch_add(1)) + 1 < cuts_.size();) {
-            inTurn = false;
-            try {
-                if (!order) order.emplace(runs_), out.emplace(inOrder);
-                if (!stopped_.load(std::memory_order_relaxed) &&
-                    (!mergeRange(runs_, *order, leading_, cuts_[r], cuts_[r + 1], *out) || !out->flush()))
-                    stopped_.store(true);
-            } catch (...) {
-                fail(std::current_exception());
-            }
-            if (!inTurn) waitTurn(r);
-            turn_.store(r + 1, std::memory_order_release);
-            turn_.notify_all();
-        }
-    }
-
-    void waitTurn(std::size_t r)
-    {
-        for (std::size_t turn; (turn = turn_.load(std::memory_order_acquire)) != r;) turn_.wait(turn);
-    }
-
-    // Hands a block to the sink, in this thread's turn; a stopped sink sees no more.
-    bool hand(std::string_view block)
-    {
-        if (stopped_.load(std::memory_order_relaxed)) return false;
-        if (sink_(block)) return true;
-        stopped_.store(true);
-        return false;
-    }
-
-    void fail(std::exception_ptr e)
-    {
-        if (!stopped_.exchange(true)) error_ = e;
-    }
-
     const std::vector<Run>& runs_;
     const Leading& leading_;
-    std::vector<std::vector<std::size_t>> cuts_;
-    const BlockSink& sink_;
-    std::atomic<std::size_t> next_{0};   // the next range a thread takes
-    std::atomic<std::size_t> turn_{0};   // the range whose text goes out next
-    std::atomic<bool> stopped_{false};
-    std::exception_ptr error_;           // written once, by the thread that first stopped
+    const std::vector<std::vector<std::size_t>>& cuts_;
+    RangesInTurn::Turn* turn_ = nullptr;
+    const BlockSink inTurn_ = [this](std::string_view block) { return turn_->hand(block); };
+    RunOrder order_;
+    BlockWriter out_;
 };
 
 } // namespace
@@ -375,7 +315,7 @@ bool WriteMerged(const std::vector<Run>& runs, const BlockSink& sink, unsigned t
     for (std::size_t r = 0; r < runs.size(); ++r) ends[r] = runs[r].size();
     if (threads > 1) {
         std::vector<std::vector<std::size_t>> cuts = cutsOf(runs, order, kRangeLines);
-        if (cuts.size() > 2) return MergedRanges(runs, leading, std::move(cuts), sink).run(threads);
+        if (cuts.size() > 2) return RangesInTurn(cuts.size() - 1, sink).run<RangeMerger>(threads, runs, leading, cuts);
     }
     BlockWriter out(sink);
     return mergeRange(runs, order, leading, starts, ends, out) && out.flush();
