@@ -5,9 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "System.h"
 
 namespace morvane::cli {
 
@@ -19,18 +17,17 @@ public:
     explicit Input(const char* path)
         : stdinput_(std::strcmp(path, "-") == 0), name_(stdinput_ ? "standard input" : path)
     {
-        fd_ = stdinput_ ? STDIN_FILENO : ::open(path, O_RDONLY | O_CLOEXEC);
+        fd_ = stdinput_ ? 0 : system::OpenForReading(path);
         if (fd_ < 0) {
             fail();
             return;
         }
-        struct stat st {};
-        if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) size_ = static_cast<std::uint64_t>(st.st_size);
+        size_ = system::RegularFileSize(fd_);
         if (size_ > kMaxListBytes) tooLarge();
     }
     ~Input()
     {
-        if (fd_ >= 0 && !stdinput_) ::close(fd_);
+        if (fd_ >= 0 && !stdinput_) system::Close(fd_);
     }
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
@@ -49,28 +46,24 @@ public:
     // Reads up to n bytes; 0 at the end; -1 after saying why.
     long read(char* p, std::size_t n)
     {
-        for (;;) {
-            const ssize_t got = ::read(fd_, p, n);
-            if (got >= 0) {
-                total_ += static_cast<std::uint64_t>(got);
-                if (total_ > kMaxListBytes) {
-                    tooLarge();
-                    return -1;
-                }
-                if (countLines_)
-                    for (ssize_t k = 0; k < got; ++k)
-                        breaks_ += p[k] == '\n' || (p[k] == '\r' && (k + 1 == got || p[k + 1] != '\n'));
-                if (breaks_ > kMaxListLines) {
-                    tooManyLines();
-                    return -1;
-                }
-                return static_cast<long>(got);
-            }
-            if (errno != EINTR) {
-                fail();
-                return -1;
-            }
+        const long got = system::ReadSome(fd_, p, n);
+        if (got < 0) {
+            fail();
+            return -1;
         }
+        total_ += static_cast<std::uint64_t>(got);
+        if (total_ > kMaxListBytes) {
+            tooLarge();
+            return -1;
+        }
+        if (countLines_)
+            for (long k = 0; k < got; ++k)
+                breaks_ += p[k] == '\n' || (p[k] == '\r' && (k + 1 == got || p[k + 1] != '\n'));
+        if (breaks_ > kMaxListLines) {
+            tooManyLines();
+            return -1;
+        }
+        return got;
     }
 
 private:
