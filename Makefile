@@ -11,12 +11,16 @@ CONFIGURE = cmake -S . -B $(1) -G "$(GENERATOR)" $(if $(WERROR),-DMORVANE_WERROR
 # The system's own directories need root; a prefix of your own does not.
 SUDO = $(if $(filter 0,$(shell id -u)),,$(if $(shell test -w $(PREFIX) && echo y),,sudo))
 
-.PHONY: all deps configure program build run test test-sanitize package install uninstall clean
+.PHONY: all deps windows-deps configure program build run test test-sanitize package install uninstall clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
+
+# The Windows toolchain (about an hour on two cores, once): see README.
+windows-deps:
+	@bash scripts/windows-deps.sh
 
 # Configured once with the defaults; `make test` and the options given to cmake later
 # stay in the cache.
