@@ -108,7 +108,14 @@ void UseBinaryStandardStreams() noexcept
 int OpenForReading(const std::string& path) noexcept
 {
     try {
-        return ::_wopen(wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+        const std::wstring name = wide(path);
+        // A folder is refused as on Linux, not as a file without access.
+        const DWORD attributes = ::GetFileAttributesW(name.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            errno = EISDIR;
+            return -1;
+        }
+        return ::_wopen(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     } catch (const std::bad_alloc&) {
         errno = ENOMEM;
         return -1;
