@@ -14,10 +14,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
 
-# CI may run with an empty environment: find the home folder from the password file.
-home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6 || true)}
-[ -n "$home" ] || home=/var/tmp
-cache=${MORVANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$home/.cache}/morvane-windows}
+cache=$("$here/scripts/windows-cache.sh")
 mkdir -p "$cache/src" "$cache/dl"
 
 sudo=""
@@ -51,7 +48,7 @@ fi
 # --- The cross tools, the runner and the setup-program maker ---
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
-  wine64 wine nsis googletest zip unzip xvfb xauth
+  wine64 wine nsis googletest zip unzip xvfb xauth librsvg2-bin imagemagick
   dpkg-dev cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-translations-l10n
 )
 missing=()
@@ -66,8 +63,10 @@ fi
 
 # --- Versions: the prefix is named after them ---
 source_version() {
-  # The .dsc that `apt-get source` would fetch names the version it would fetch.
-  (cd "$cache/dl" && apt-get source -qq --print-uris "$1") |
+  # The .dsc that `apt-get source` would fetch names the version it would fetch (in
+  # an empty folder: apt leaves out what is already there).
+  local empty; empty=$(mktemp -d)
+  (cd "$empty" && apt-get source -qq --print-uris "$1"; rmdir "$empty") |
     sed -nE "s/^'[^']*' $1_([^ ]+)\.dsc .*/\1/p" | head -n1
 }
 declare -A version
@@ -130,15 +129,20 @@ build_icu() {
   local flags=(--disable-tests --disable-samples --disable-extras --disable-layoutex)
   # ICU's data is built by its own tools, so a build for this machine comes first.
   mkdir -p "$work/icu-host" "$work/icu-win"
+  # Only its libraries and tools; the tools build the data, the stub data links them.
+  local host_parts=(stubdata common i18n tools) win_parts=(stubdata common i18n data)
   if [ ! -f "$work/icu-host/.built" ]; then
-    (cd "$work/icu-host" && "$src/configure" "${flags[@]}" --disable-icuio >/dev/null && make -j "$jobs" >/dev/null)
+    (cd "$work/icu-host" && { [ -f Makefile ] || "$src/configure" "${flags[@]}" --disable-icuio >/dev/null; } &&
+      for d in "${host_parts[@]}"; do make -j "$jobs" -C "$d" >/dev/null || exit; done)
     touch "$work/icu-host/.built"
   fi
   (cd "$work/icu-win" &&
-    "$src/configure" "${flags[@]}" --host=x86_64-w64-mingw32 --with-cross-build="$work/icu-host" \
-      --prefix="$prefix" --with-data-packaging=library \
-      CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix >/dev/null &&
-    make -j "$jobs" >/dev/null && make install >/dev/null)
+    { [ -f Makefile ] || "$src/configure" "${flags[@]}" --disable-icuio --disable-tools \
+        --host=x86_64-w64-mingw32 --with-cross-build="$work/icu-host" \
+        --prefix="$prefix" --with-data-packaging=library \
+        CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix >/dev/null; } &&
+    for d in "${win_parts[@]}"; do make -j "$jobs" -C "$d" >/dev/null || exit; done &&
+    for d in common i18n data; do make -C "$d" install >/dev/null || exit; done)
 }
 
 build_qtbase() {
