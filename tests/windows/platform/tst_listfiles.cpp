@@ -2,14 +2,9 @@
 // encodings a file may come in, saves that fail without costing the old file, and
 // the question before a line longer than any identifier goes in.
 
-#include <csignal>
 #include <functional>
 #include <memory>
 #include <random>
-
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +26,7 @@
 #include "ListEditor.h"
 #include "LongLines.h"
 #include "PlatformTestSupport.h"
+#include "TestFileSystem.h"
 #include "TextDecoding.h"
 
 using morvane::platform::BoxIcon;
@@ -246,8 +242,10 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, why);
+        if (name == u"a-pipe" && !testsupport::kPosixFiles)
+            QSKIP(testsupport::kNoPosixFiles);
         QVERIFY(QDir(folder_.path()).mkpath(QStringLiteral("a-folder")));
-        ::mkfifo(QFile::encodeName(path(QStringLiteral("a-pipe"))).constData(), 0600);
+        testsupport::makeNamedPipe(path(QStringLiteral("a-pipe")));
         {
             // Sparse: no disk taken.
             QFile huge(path(QStringLiteral("huge.txt")));
@@ -295,23 +293,41 @@ private slots:
         QCOMPARE(bytesOf(editor), text);
         QVERIFY(!editor.canUndo());
         // A new file gets the permissions every new file of the process gets.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        struct stat written {};
-        QCOMPARE(::stat(QFile::encodeName(name).constData(), &written), 0);
-        QCOMPARE(written.st_mode & 0777, 0666 & ~mask);
+        QCOMPARE(testsupport::modeOf(name), testsupport::newFileMode());
         QCOMPARE(QDir(folder_.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".saved")),
                  QStringList());
+    }
+
+    // A name in Chinese saves and opens (on Windows: a wide name, not the code page's).
+    void chineseNamesSaveAndOpen()
+    {
+        const QString name = path(QString::fromUtf8("清单 甲.txt"));
+        ListEditor saved;
+        putText(saved, "8986\n中文");
+        CaughtBoxes caught;
+        {
+            AnsweredDialog dialog(name);
+            saved.saveToFile();
+        }
+        QVERIFY(caught.boxes.empty());
+        QCOMPARE(readFile(name), QByteArray("8986\n中文\n"));
+        ListEditor opened;
+        AnsweredDialog dialog(name);
+        opened.openFile();
+        QVERIFY(caught.boxes.empty());
+        QCOMPARE(bytesOf(opened), QByteArray("8986\n中文\n"));
     }
 
     // Saving over a file keeps its permissions; through a link, the file linked to is
     // replaced and the link stays.
     void saveOverAFileKeepsItsPermissionsAndLinks()
     {
+        if (!testsupport::kPosixFiles)
+            QSKIP(testsupport::kNoPosixFiles);
         const QString target = path(QStringLiteral("old.txt"));
         const QString link = path(QStringLiteral("link.txt"));
         QVERIFY(writeFile(target, "old\n"));
-        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0640) == 0);
+        QVERIFY(testsupport::setMode(target, 0640));
         QFile::remove(link);
         QVERIFY(QFile::link(target, link));
         ListEditor editor;
@@ -322,9 +338,7 @@ private slots:
         QVERIFY(caught.boxes.empty());
         QCOMPARE(readFile(target), QByteArray("new\n"));
         QVERIFY(QFileInfo(link).isSymLink());
-        struct stat written {};
-        QCOMPARE(::stat(QFile::encodeName(target).constData(), &written), 0);
-        QCOMPARE(written.st_mode & 07777, mode_t{0640});
+        QCOMPARE(testsupport::modeOf(target), 0640u);
     }
 
     // A save that fails says so, leaves the old file as it was and nothing beside it.
@@ -343,11 +357,12 @@ private slots:
         QTemporaryDir place;
         const QString old = place.filePath(QStringLiteral("list.txt"));
         QVERIFY(writeFile(old, "old\n"));
-        QVERIFY(::chmod(QFile::encodeName(old).constData(), 0604) == 0);
+        if (testsupport::kPosixFiles)
+            QVERIFY(testsupport::setMode(old, 0604));
+        else if (how == u"full" || how == u"read-only")
+            QSKIP(testsupport::kNoPosixFiles);
         QString target = old;
         QString why;
-        // A process may write no more than its file-size limit: a disk that fills up
-        // part-way, for a process that may not make a full file system of its own.
         std::function<void()> restore = [] {};
         if (how == u"folder") {
             target = place.filePath(QStringLiteral("sub"));
@@ -357,21 +372,14 @@ private slots:
             target = place.filePath(QStringLiteral("gone/list.txt"));
             why = QStringLiteral("No such file or directory");
         } else if (how == u"full") {
-            rlimit limit{};
-            QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-            const rlimit small{1000, limit.rlim_max};
-            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-            const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-            restore = [limit, previous] {
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-                std::signal(SIGXFSZ, previous);
-            };
+            restore = testsupport::limitFileSize(1000);
+            QVERIFY(restore);
             why = QStringLiteral("File too large");
         } else {
-            if (::geteuid() == 0)
+            if (testsupport::isAdministrator())
                 QSKIP("the administrator may write into any folder");
-            QVERIFY(::chmod(QFile::encodeName(place.path()).constData(), 0500) == 0);
-            restore = [&] { ::chmod(QFile::encodeName(place.path()).constData(), 0700); };
+            QVERIFY(testsupport::setMode(place.path(), 0500));
+            restore = [&] { testsupport::setMode(place.path(), 0700); };
             why = QStringLiteral("Permission denied");
         }
         ListEditor editor;
@@ -383,9 +391,8 @@ private slots:
         QCOMPARE(caught.boxes.size(), std::size_t{1});
         QCOMPARE(caught.boxes[0].text, QStringLiteral("Cannot create file %1. %2.").arg(fileName(target), why));
         QCOMPARE(readFile(old), QByteArray("old\n"));
-        struct stat kept {};
-        QCOMPARE(::stat(QFile::encodeName(old).constData(), &kept), 0);
-        QCOMPARE(kept.st_mode & 07777, mode_t{0604});
+        if (testsupport::kPosixFiles)
+            QCOMPARE(testsupport::modeOf(old), 0604u);
         QCOMPARE(QDir(place.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.txt")});
         QCOMPARE(bytesOf(editor), QByteArray(5000, '7'));
     }
