@@ -23,4 +23,11 @@ export WINEDEBUG=-all
 if [ -z "${WINEPREFIX:-}" ] && [ -z "${HOME:-}" ]; then
     export WINEPREFIX="$MORVANE_WINDOWS_PREFIX/../wine"
 fi
+# Wine's files are made at its first start, once, while tests wait rather than race.
+wine_files=${WINEPREFIX:-$HOME/.wine}
+if [ ! -f "$wine_files/system.reg" ]; then
+    mkdir -p "$(dirname "$wine_files")"
+    flock "$wine_files.lock" sh -c '[ -f "$1/system.reg" ] || { wineboot --init && wineserver -w; }' sh "$wine_files" \
+        >/dev/null 2>&1
+fi
 exec wine "$exe" "$@"
