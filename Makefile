@@ -32,7 +32,7 @@ WINDOWS_READY   = test -f $(WINDOWS_PREFIX)/.stamps/complete || \
 windows:
 	@$(WINDOWS_READY)
 	cmake -S . -B $(WINDOWS_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
-	      -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/windows/mingw-w64.cmake \
+	      -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_PREFIX)/lib/cmake/Qt6/qt.toolchain.cmake \
 	      -DMORVANE_WINDOWS_PREFIX=$(WINDOWS_PREFIX) -DBUILD_TESTING=ON $(if $(WERROR),-DMORVANE_WERROR=$(WERROR))
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	cd $(WINDOWS_BUILD) && cpack

@@ -52,7 +52,7 @@ install(CODE "
   file(GET_RUNTIME_DEPENDENCIES
     EXECUTABLES \"$<TARGET_FILE:Morvane>\" \"$<TARGET_FILE:morvane-sets>\"
     MODULES ${plugin_files}
-    DIRECTORIES \"${MORVANE_WINDOWS_PREFIX}/bin\" \"${gcc_dir}\" \"${pthread_dir}\"
+    DIRECTORIES \"${MORVANE_WINDOWS_PREFIX}/bin\" \"${MORVANE_WINDOWS_PREFIX}/lib\" \"${gcc_dir}\" \"${pthread_dir}\"
     PRE_INCLUDE_REGEXES \"^(qt6|qscintilla|icu|libstdc|libgcc|libwinpthread)\"
     PRE_EXCLUDE_REGEXES \".*\"
     RESOLVED_DEPENDENCIES_VAR dlls

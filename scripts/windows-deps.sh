@@ -183,11 +183,19 @@ build_qscintilla() {
   cmake --install "$work/qscintilla"
 }
 
+# Qt's own Chinese texts, the files Debian ships, where the Windows Qt looks for them
+# (the tests run from the build folder, without the installed qt.conf).
+copy_translations() {
+  mkdir -p "$prefix/translations"
+  cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$prefix/translations/"
+}
+
 total=$SECONDS
 part googletest build_googletest
 part icu build_icu
 part qtbase build_qtbase
 part qtsvg build_qtsvg
 part qscintilla build_qscintilla
+part translations copy_translations
 touch "$prefix/.stamps/complete"
 say "toolchain complete in $(( (SECONDS - total) / 60 )) min (this run); times per part in $prefix/BUILD-TIMES"

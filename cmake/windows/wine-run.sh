@@ -17,7 +17,7 @@ fi
 # Wine's drive Z: is the Unix root.
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 runtime() { dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name="$1")"; }
-export WINEPATH="$(windows_path "$MORVANE_WINDOWS_PREFIX/bin");$(windows_path "$(runtime libstdc++-6.dll)");$(windows_path "$(runtime libwinpthread-1.dll)")"
+export WINEPATH="$(windows_path "$MORVANE_WINDOWS_PREFIX/bin");$(windows_path "$MORVANE_WINDOWS_PREFIX/lib");$(windows_path "$(runtime libstdc++-6.dll)");$(windows_path "$(runtime libwinpthread-1.dll)")"
 export WINEDEBUG=-all
 # CI runs with an empty environment: Wine's own files then go beside the toolchain.
 if [ -z "${WINEPREFIX:-}" ] && [ -z "${HOME:-}" ]; then
