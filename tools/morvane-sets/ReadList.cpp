@@ -104,9 +104,7 @@ constexpr std::size_t kPiece = std::size_t(1) << 20;
 
 } // namespace
 
-// The text of `path` fed to `list`, each piece shown to `see` first.
-template <class See>
-bool readStreamed(const char* path, StreamedList& list, See see)
+bool ReadStreamed(const char* path, StreamedList& list)
 {
     Input in(path);
     if (!in.ok()) return false;
@@ -116,25 +114,17 @@ bool readStreamed(const char* path, StreamedList& list, See see)
         const long got = in.read(buffer.get(), kPiece);
         if (got < 0) return false;
         if (got == 0) break;
-        const std::string_view piece(buffer.get(), static_cast<std::size_t>(got));
-        see(piece);
-        list.feed(piece);
+        list.feed(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
         if (!in.linesWithin(list.lines())) return false;
     }
     list.finish();
     return true;
 }
 
-bool ReadStreamed(const char* path, StreamedList& list)
+bool ReadStreamedChecked(const char* path, StreamedList& list)
 {
-    return readStreamed(path, list, [](std::string_view) {});
-}
-
-bool ReadStreamedChecked(const char* path, CheckedList& list)
-{
-    if (!readStreamed(path, list.list, [&](std::string_view piece) { list.tally.feed(piece); })) return false;
-    list.tally.finish();
-    return true;
+    list.countCheckDigits();
+    return ReadStreamed(path, list);
 }
 
 bool ReadWholeText(const char* path, std::string& text)

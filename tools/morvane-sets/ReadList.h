@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "AuditJudgement.h"
 #include "IdList.h"
 #include "StreamedList.h"
 
@@ -20,14 +19,8 @@ inline constexpr std::uint64_t kMaxListLines = 250'000'000;
 // on stderr and returns false.
 bool ReadStreamed(const char* path, StreamedList& list);
 
-// A streamed list with the check digits of its 20-digit lines counted on the way.
-struct CheckedList {
-    StreamedList list;
-    CheckDigitTally tally;
-};
-
-// As ReadStreamed, counting check digits as the text goes by.
-bool ReadStreamedChecked(const char* path, CheckedList& list);
+// As ReadStreamed, counting the check digits of the 20-digit lines as they are keyed.
+bool ReadStreamedChecked(const char* path, StreamedList& list);
 
 // The whole text into `text`. On failure, says why on stderr and returns false.
 bool ReadWholeText(const char* path, std::string& text);
