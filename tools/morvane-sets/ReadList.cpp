@@ -139,15 +139,12 @@ bool readWhole(const char* path, const Options& options, bool lookForTable, std:
     return true;
 }
 
-// The text of `path` fed to `list`, each piece shown to `see` first; `restart` empties
-// both when the file must be read again whole.
-template <class See, class Restart>
-bool readStreamed(const char* path, const Options& options, StreamedList& list, See see, Restart restart)
+// The text of `path` fed to `list`; `restart` empties it when the file must be read
+// again whole.
+template <class Restart>
+bool readStreamed(const char* path, const Options& options, StreamedList& list, Restart restart)
 {
-    const auto take = [&](std::string_view text) {
-        see(text);
-        list.feed(text);
-    };
+    const auto take = [&](std::string_view text) { list.feed(text); };
     const auto whole = [&](Input& in) {
         std::string text;
         TextFound found;
@@ -189,16 +186,16 @@ bool readStreamed(const char* path, const Options& options, StreamedList& list, 
 
 bool ReadStreamed(const char* path, const Options& options, StreamedList& list)
 {
-    return readStreamed(path, options, list, [](std::string_view) {}, [&] { list = StreamedList(); });
+    return readStreamed(path, options, list, [&] { list = StreamedList(); });
 }
 
-bool ReadStreamedChecked(const char* path, const Options& options, CheckedList& list)
+bool ReadStreamedChecked(const char* path, const Options& options, StreamedList& list)
 {
-    if (!readStreamed(path, options, list.list, [&](std::string_view piece) { list.tally.feed(piece); },
-                      [&] { list = CheckedList(); }))
-        return false;
-    list.tally.finish();
-    return true;
+    list.countCheckDigits();
+    return readStreamed(path, options, list, [&] {
+        list = StreamedList();
+        list.countCheckDigits();
+    });
 }
 
 bool ReadWholeText(const char* path, const Options& options, std::string& text, TextFound& found)
