@@ -58,6 +58,9 @@ std::uint64_t RegularFileSize(int fd) noexcept;
 // calls are retried.
 long ReadSome(int fd, char* p, std::size_t n) noexcept;
 long WriteSome(int fd, const char* p, std::size_t n) noexcept;
+// Up to n bytes of a file from `offset` on, leaving where the next read starts as it
+// was; -1 with errno set.
+long ReadAt(int fd, char* p, std::size_t n, std::uint64_t offset) noexcept;
 
 // Whether two inputs ("-" for standard input) are one stream that can be read only
 // once (a pipe or FIFO named twice); a regular file named twice is not.

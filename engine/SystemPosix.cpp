@@ -129,6 +129,14 @@ long WriteSome(int fd, const char* p, std::size_t n) noexcept
     }
 }
 
+long ReadAt(int fd, char* p, std::size_t n, std::uint64_t offset) noexcept
+{
+    for (;;) {
+        const ssize_t got = ::pread(fd, p, n, static_cast<off_t>(offset));
+        if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+    }
+}
+
 bool SameStream(const std::string& x, const std::string& y)
 {
     struct stat sx {}, sy {};

@@ -145,6 +145,17 @@ long WriteSome(int fd, const char* p, std::size_t n) noexcept
     return ::_write(fd, p, static_cast<unsigned>(n < kMostAtOnce ? n : kMostAtOnce));
 }
 
+long ReadAt(int fd, char* p, std::size_t n, std::uint64_t offset) noexcept
+{
+    const __int64 was = ::_lseeki64(fd, 0, SEEK_CUR);
+    if (was < 0 || ::_lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) < 0) return -1;
+    const long got = ReadSome(fd, p, n);
+    const int error = errno;
+    ::_lseeki64(fd, was, SEEK_SET);
+    errno = error;
+    return got;
+}
+
 bool SameStream(const std::string& x, const std::string& y)
 {
     // Only standard input can be named twice here (there is no /dev/stdin); it is one

@@ -38,7 +38,7 @@ public:
     std::string firstBytes() const
     {
         char head[4];
-        const ssize_t got = stdinput_ || size_ == 0 ? 0 : ::pread(fd_, head, sizeof head, 0);
+        const long got = stdinput_ || size_ == 0 ? 0 : system::ReadAt(fd_, head, sizeof head, 0);
         return got > 0 ? std::string(head, static_cast<std::size_t>(got)) : std::string();
     }
     void countLines() noexcept { countLines_ = true; }
