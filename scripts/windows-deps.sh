@@ -141,6 +141,7 @@ build_icu() {
         --host=x86_64-w64-mingw32 --with-cross-build="$work/icu-host" \
         --prefix="$prefix" --with-data-packaging=library \
         CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix >/dev/null; } &&
+    mkdir -p lib bin &&   # the top-level Makefile would make them
     for d in "${win_parts[@]}"; do make -j "$jobs" -C "$d" >/dev/null || exit; done &&
     for d in common i18n data; do make -C "$d" install >/dev/null || exit; done)
 }
