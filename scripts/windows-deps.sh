@@ -149,14 +149,15 @@ build_icu() {
 build_qtbase() {
   local src; src=$(unpack qt6-base)
   # Only what a Widgets program needs. The Wintab headers are not in Debian's
-  # source, hence no tablet events; Qt's own copies of its small libraries keep the
+  # source, hence no tablet events. Direct2D stays: without it Qt Gui leaves out the
+  # DirectWrite font engine that its printing support still links against; Qt's own copies of its small libraries keep the
   # DLLs free of the host's.
   cmake -S "$src" -B "$work/qtbase" "${cross[@]}" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DQt6HostInfo_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF \
-    -DFEATURE_direct2d=OFF -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF -DFEATURE_tabletevent=OFF \
+    -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF -DFEATURE_tabletevent=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
   cmake --build "$work/qtbase" -j "$jobs"
