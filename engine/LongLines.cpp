@@ -1,11 +1,11 @@
-#include "LongLines.h"
+#include "engine/LongLines.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "IccidConversion.h"
-#include "IdentifierSplit.h"
-#include "LineRules.h"
+#include "engine/IccidConversion.h"
+#include "engine/IdentifierSplit.h"
+#include "engine/LineRules.h"
 
 namespace morvane {
 

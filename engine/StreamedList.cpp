@@ -1,4 +1,4 @@
-#include "StreamedList.h"
+#include "engine/StreamedList.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "LineRules.h"
-#include "ListForm.h"
-#include "System.h"
+#include "engine/LineRules.h"
+#include "engine/internal/ListForm.h"
+#include "engine/System.h"
 
 namespace morvane {
 

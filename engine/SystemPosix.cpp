@@ -1,5 +1,5 @@
 // The engine's system calls on Linux and other POSIX systems (see System.h).
-#include "System.h"
+#include "engine/System.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,13 +1,13 @@
-#include "EditorLines.h"
+#include "platform/EditorLines.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include <Qsci/qsciscintilla.h>
 
-#include "IdList.h"
-#include "SetOperations.h"
-#include "System.h"
+#include "engine/IdList.h"
+#include "engine/SetOperations.h"
+#include "engine/System.h"
 
 namespace morvane::platform {
 

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "Exception.h"
+#include "engine/Exception.h"
 
 namespace morvane::platform::files {
 

@@ -1,5 +1,5 @@
 // Reading and replacing list files on Linux and other POSIX systems (FileSystem.h).
-#include "FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,8 +13,8 @@
 
 #include <QFile>
 
-#include "ListFiles.h"
-#include "LongWork.h"
+#include "platform/ListFiles.h"
+#include "platform/LongWork.h"
 
 namespace morvane::platform::files {
 

@@ -1,7 +1,7 @@
 // Reading and replacing list files on Windows (FileSystem.h): wide (UTF-16) names, so
 // that any name the user sees opens, and ReplaceFile, which keeps the old file's
 // permissions and attributes, for the save.
-#include "FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,8 +10,8 @@
 
 #include <windows.h>
 
-#include "ListFiles.h"
-#include "LongWork.h"
+#include "platform/ListFiles.h"
+#include "platform/LongWork.h"
 
 namespace morvane::platform::files {
 

@@ -1,13 +1,13 @@
-#include "ListFiles.h"
+#include "platform/ListFiles.h"
 
 #include <QMimeData>
 #include <QUrl>
 
-#include "Exception.h"
-#include "FileSystem.h"
-#include "ListEditor.h"
-#include "LongWork.h"
-#include "TextDecoding.h"
+#include "engine/Exception.h"
+#include "platform/FileSystem.h"
+#include "platform/ListEditor.h"
+#include "platform/LongWork.h"
+#include "engine/TextDecoding.h"
 
 namespace morvane::platform {
 

@@ -1,4 +1,4 @@
-#include "Collation.h"
+#include "engine/internal/Collation.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,10 +11,10 @@
 #include <unicode/uiter.h>
 #include <unicode/uset.h>
 
-#include "Exception.h"
-#include "LineRules.h"
-#include "Orders.h"
-#include "System.h"
+#include "engine/Exception.h"
+#include "engine/LineRules.h"
+#include "engine/Orders.h"
+#include "engine/System.h"
 
 namespace morvane::internal {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "System.h"
+#include "engine/System.h"
 
 namespace morvane::internal {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "System.h"
+#include "engine/System.h"
 
 namespace morvane::internal {
 

@@ -1,13 +1,13 @@
-#include "ReadList.h"
+#include "tools/morvane-sets/ReadList.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "LineRules.h"
-#include "ReshapedFeed.h"
-#include "System.h"
+#include "engine/LineRules.h"
+#include "engine/ReshapedFeed.h"
+#include "engine/System.h"
 
 namespace morvane::cli {
 
