@@ -25,11 +25,14 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include "ColumnChoice.h"
 #include "EditorQueries.h"
 #include "ErrorDisplay.h"
 #include "ListFiles.h"
 #include "LongLines.h"
 #include "LongWork.h"
+#include "OfferedText.h"
+#include "TableText.h"
 
 namespace morvane::platform {
 
@@ -503,29 +506,22 @@ void ListEditor::paste()
             QsciScintilla::paste();
             return;
         }
-        // The clipboard's text is shared, not copied; a large one is converted off the
-        // UI thread (200 MB at 10,000,000 lines).
-        const QString text = source->text();
-        QByteArray utf8;
-        if (text.size() >= qsizetype{largeEdit}) {
-            const LongWork work("粘贴");
-            RunOffUiThread([&] { utf8 = text.toUtf8(); });
-        } else {
-            utf8 = text.toUtf8();
-        }
-        pasteText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), TextOrigin::Pasted);
+        // Another program's text, in whatever encoding it came: UTF-16 and GB18030 too.
+        const OfferedText offered(*source);
+        pasteText(offered.text(), TextOrigin::Pasted);
     });
     announceChange();
 }
 
-void ListEditor::pasteText(std::string_view text, TextOrigin origin)
+void ListEditor::pasteText(std::string_view text, TextOrigin origin, Placement placement)
 {
     std::string normalised;
-    std::size_t longLines = 0;
+    std::optional<TableShape> table;
     const auto look = [&] {
         if (normaliseBreaks(text, normalised))
             text = normalised;
-        longLines = CountLongLines(text);
+        // A table is told from its first rows: cheap whatever the text's size.
+        table = RecogniseTable(text);
     };
     if (text.size() >= largeEdit) {
         // Its own scope, closed before any question: a box shown inside long work would
@@ -534,6 +530,34 @@ void ListEditor::pasteText(std::string_view text, TextOrigin origin)
         RunOffUiThread(look);
     } else {
         look();
+    }
+    // A table's rows hold statuses, dates and a header beside the identifiers: the
+    // column asked for first, so that the long lines below are the column's.
+    std::string column;
+    if (table) {
+        const ColumnAnswer answer = askForColumn(*table, origin);
+        if (answer.kind == ColumnAnswerKind::Cancel)
+            return;
+        if (answer.kind == ColumnAnswerKind::Column) {
+            const auto take = [&] {
+                column = TakeColumn(text, *table, static_cast<std::size_t>(answer.column));
+                std::string().swap(normalised);
+            };
+            if (text.size() >= largeEdit) {
+                const LongWork work("取列");
+                RunOffUiThread(take);
+            } else {
+                take();
+            }
+            text = column;
+        }
+    }
+    std::size_t longLines = 0;
+    if (text.size() >= largeEdit) {
+        const LongWork work("粘贴");
+        RunOffUiThread([&] { longLines = CountLongLines(text); });
+    } else {
+        longLines = CountLongLines(text);
     }
     std::string split;
     if (longLines != 0) {
@@ -545,13 +569,21 @@ void ListEditor::pasteText(std::string_view text, TextOrigin origin)
             RunOffUiThread([&] { split = SplitLongLines(text); });
             text = split;
             std::string().swap(normalised);
+            std::string().swap(column);
             break;
         }
         case LongLineAnswer::AsItIs:
             break;
         }
     }
+    if (placement == Placement::WholeList)
+        SendScintilla(SCI_SELECTALL);
     insertOverSelection(text, "粘贴");
+    // A list opened is read from its top.
+    if (placement == Placement::WholeList) {
+        SendScintilla(SCI_GOTOPOS, 0UL);
+        SendScintilla(SCI_SCROLLCARET);
+    }
 }
 
 void ListEditor::keyPressEvent(QKeyEvent* event)
@@ -677,10 +709,9 @@ void ListEditor::dropEvent(QDropEvent* event)
             dropFiles(files, position);
             return;
         }
-        bool rectangular = false;
-        const QByteArray utf8 = fromMimeData(event->mimeData(), rectangular);
+        const OfferedText offered(*event->mimeData());
         SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
-        pasteText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), TextOrigin::Pasted);
+        pasteText(offered.text(), TextOrigin::Pasted);
     });
     guarded([&] {
         QDragLeaveEvent leave;   // takes the drop caret away

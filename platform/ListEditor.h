@@ -169,22 +169,28 @@ public:
     bool canUndo() const;
     bool canRedo() const;
 
+    // Where a text that comes in goes: in place of the selection (a paste, a drop), or
+    // in place of the whole list (a file opened, as every desktop Open does).
+    enum class Placement { Selection, WholeList };
+
     // Puts `text` (UTF-8) in place of the selection as a paste does: its breaks made LF,
-    // and a line over kLongLineBytes (LongLines.h) asked about before anything changes
-    // (askAboutLongLines); then one change, one undo step. Cancelled: nothing changes.
-    // Throws as the edits above would.
-    void pasteText(std::string_view text, TextOrigin origin);
+    // a table's column asked for (askForColumn) and a line over kLongLineBytes
+    // (LongLines.h) asked about before anything changes (askAboutLongLines); then one
+    // change, one undo step. Cancelled: nothing changes. Throws as the edits above would.
+    void pasteText(std::string_view text, TextOrigin origin, Placement placement = Placement::Selection);
 
     // Files, read into the list and written from it (ListEditorFiles.cpp). Qt calls
     // openFile and saveToFile (the context menu): a failure shows the error box and
     // leaves the list and every file as they were.
-    // 打开文件: asks for a file; its text goes in place of the selection, as a paste.
+    // 打开文件: asks for a file; its text replaces the whole list, as one step that undo
+    // takes back.
     void openFile();
     // 保存到文件: asks for a file name; the whole list goes into it, each line followed
     // by a break.
     void saveToFile();
-    // The text of the files at `paths` in place of the selection, as a paste. Throws.
-    void insertFiles(const QStringList& paths);
+    // The text of the files at `paths` in place of the selection (or of the whole list),
+    // as a paste. Throws.
+    void insertFiles(const QStringList& paths, Placement placement = Placement::Selection);
     // The context menu: the edit control's entries, then 打开文件 and 保存到文件.
     QMenu* createContextMenu();
 

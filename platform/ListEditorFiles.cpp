@@ -56,7 +56,7 @@ bool ListEditor::canInsertFromMimeData(const QMimeData* source) const
     }
 }
 
-void ListEditor::insertFiles(const QStringList& paths)
+void ListEditor::insertFiles(const QStringList& paths, Placement placement)
 {
     std::string text;
     {
@@ -65,7 +65,7 @@ void ListEditor::insertFiles(const QStringList& paths)
         RunOffUiThread([&] { text = readListFiles(paths); });
     }
     // The question, if any, comes once the reading is done and its progress gone.
-    pasteText(text, TextOrigin::File);
+    pasteText(text, TextOrigin::File, placement);
 }
 
 void ListEditor::openFile()
@@ -75,7 +75,7 @@ void ListEditor::openFile()
             return;
         const QString path = askForFile(this, FileDialogMode::Open);
         if (!path.isEmpty())
-            insertFiles({path});
+            insertFiles({path}, Placement::WholeList);
     });
     announceChange();
 }

@@ -174,9 +174,10 @@ private slots:
         QVERIFY(menuEntry(*readOnly, "saveToFile")->isEnabled());
     }
 
-    // Whatever a file holds comes in as the program's text, in place of the selection,
-    // its breaks made LF, as one change that one undo takes back.
-    void openReadsTheThreeEncodings_data()
+    // Whatever a file holds comes in as the program's text, in place of the whole list
+    // (as every desktop Open does: nothing added to the old list, nothing glued to the
+    // line the caret stood in), its breaks made LF, as one change that one undo takes back.
+    void openReadsEveryEncoding_data()
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QByteArray>("text");
@@ -187,13 +188,13 @@ private slots:
         QTest::newRow("GB18030 from Chinese Windows")
             << QByteArray("ICCID\r\n\xD6\xD0\xCE\xC4\r\n\x81\x30\x84\x32" "8986\r\n")
             << QByteArray("ICCID\n中文\n\xC2\xA0" "8986\n");
-        QTest::newRow("neither, as a paste takes it")
-            << QByteArray("\xFF\xFE" "8\x00" "9\x00\r\x00\n\x00", 10)
-            << fffd + fffd + QByteArray("8\x00" "9\x00\n\x00\n\x00", 8);
+        QTest::newRow("UTF-16 by its mark") << QByteArray("\xFF\xFE" "8\x00" "9\x00\r\x00\n\x00", 10)
+                                            << QByteArray("89\n");
+        QTest::newRow("none of them, as a paste takes it") << QByteArray("12\xFF\r\n") << "12" + fffd + "\n";
         QTest::newRow("empty file") << QByteArray() << QByteArray();
     }
 
-    void openReadsTheThreeEncodings()
+    void openReadsEveryEncoding()
     {
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, text);
@@ -201,14 +202,15 @@ private slots:
         QVERIFY(writeFile(name, file));
         ListEditor editor;
         putText(editor, "1\nXX\n2\n");
-        editor.SendScintilla(QsciScintillaBase::SCI_SETSEL, 2UL, 4L);   // XX
+        editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 3UL);   // mid-line, in XX
         QSignalSpy changes(&editor, &QsciScintilla::textChanged);
         CaughtBoxes caught;
         AnsweredDialog dialog(name);
         choose(editor, "openFile");
         QCOMPARE(dialog.asked, std::vector<FileDialogMode>{FileDialogMode::Open});
         QVERIFY(caught.boxes.empty() && caught.questions.empty());
-        QCOMPARE(bytesOf(editor), "1\n" + text + "\n2\n");
+        QCOMPARE(bytesOf(editor), text);
+        QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 0L);   // read from the top
         QCOMPARE(changes.count(), 1);
         editor.undo();
         QCOMPARE(bytesOf(editor), QByteArray("1\nXX\n2\n"));
@@ -477,7 +479,8 @@ private slots:
         QVERIFY(question.text.contains(QStringLiteral("1行超过100,000字节")));
         QVERIFY(caught.boxes.empty());
 
-        const QByteArray asItIs = "x\n" + line + "\n1\n";
+        // A file opened replaces the list; a paste or a drop goes in before its "1".
+        const QByteArray asItIs = "x\n" + line + "\n" + (how == u"file" ? "" : "1\n");
         if (answer == 0)
             QCOMPARE(bytesOf(editor), QByteArray(asItIs).replace(',', '\n'));
         else if (answer == 1)
