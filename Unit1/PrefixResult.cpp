@@ -1,5 +1,6 @@
 // The set operations matched on the first 19 characters: offered by a result's
-// warning where A and B differ in shape, into a new result window of its own.
+// warning where A and B differ in shape, into a new result window of its own. Each
+// key counts once there: the lines compared are cards.
 
 #include <QAction>
 
@@ -15,8 +16,7 @@
 
 using morvane::platform::EditorLines;
 
-void TmainForm::showFirst19Result(const QAction& command, morvane::SetOperation op, bool swapped,
-                                  morvane::Repeats repeats)
+void TmainForm::showFirst19Result(const QAction& command, morvane::SetOperation op, bool swapped)
 {
     if (!frmId_a || !frmId_b)
         throw morvane::Exception("List windows A and B are not open");
@@ -34,10 +34,13 @@ void TmainForm::showFirst19Result(const QAction& command, morvane::SetOperation 
         morvane::IdList listX, listY;
         listX.appendText(textX);
         listY.appendText(textY);
-        result = morvane::MatchOnPrefix(op, listX, listY, 19);
+        // Cards, not lines: a card held whole and as "…F", or twice, is one card, so that
+        // an activated card never "remains" through its other line.
+        result = morvane::MatchOnPrefix(op, listX, listY, 19, morvane::PrefixCount::Keys);
     });
 
-    TfrmId& window = openResult(command, repeats, morvane::Matching::First19);
+    // Each card once: repeated lines no longer count, whatever the operation.
+    TfrmId& window = openResult(command, op, swapped, morvane::Repeats::Once, morvane::Matching::First19);
     window.setWindowTitle(caption);
     try {
         EditorLines(*window.Memo1).replace(result, EditorLines::History::Forgotten);
