@@ -18,6 +18,8 @@
 #include "EditorLines.h"
 #include "ErrorDisplay.h"
 #include "LongWork.h"
+#include "TableColumn.h"
+#include "TableText.h"
 #include "TfrmId.h"
 
 namespace morvane {
@@ -35,6 +37,15 @@ QString objectNameOf(AuditCategory category)
         "Empty",      "Repeated", "BlankEdged",         "Iccid20",    "Iccid20BadCheck", "Digits19",
         "OtherDigits", "NotDigits", "Scientific", "ZeroTail", "SeveralIdentifiers", "DigitGroups"};
     return QStringLiteral("audit") + QLatin1String(names[static_cast<std::size_t>(category)]);
+}
+
+// Whether a list's lines are the rows of a table, told from its first rows.
+std::optional<RowsOfTable> rowsOf(TfrmId& window)
+{
+    const std::optional<TableShape> table = RecogniseTable(EditorLines(*window.Memo1).text(), 0);
+    if (!table)
+        return std::nullopt;
+    return RowsOfTable{table->separator, table->columns};
 }
 
 // The whole text as the audit and the searches see it: the editor's own bytes, valid
@@ -180,6 +191,13 @@ AuditStatus::AuditStatus(QStatusBar& bar, QMdiArea& area)
         });
     });
 
+    takeColumn_ = link(QStringLiteral("[取列]"),
+                       QStringLiteral("整行的表格只留一列（问取哪一列，放号码的那一列已选中），表头不要（可撤消）；"
+                                      "然后再做一次运算。"),
+                       QStringLiteral("auditTakeColumn"));
+    connect(takeColumn_, &QToolButton::clicked, this,
+            [this] { platform::guarded([this] { takeColumnOfInput(); }); });
+
     bar_.addWidget(items_, 1);
     // One line high, whatever it holds, so that the windows above never move.
     bar_.setFixedHeight(first19_->sizeHint().height() + 2);
@@ -312,8 +330,8 @@ void AuditStatus::auditActiveNow()
     });
 }
 
-void AuditStatus::noteResult(TfrmId& result, TfrmId& a, TfrmId& b, Repeats repeats, Matching matching,
-                             std::function<void()> matchFirst19)
+void AuditStatus::noteResult(TfrmId& result, TfrmId& a, TfrmId& b, SetOperation op, bool xIsB, Repeats repeats,
+                             Matching matching, std::function<void()> matchFirst19)
 {
     Watched& watchedA = watch(a);
     Watched& watchedB = watch(b);
@@ -325,21 +343,25 @@ void AuditStatus::noteResult(TfrmId& result, TfrmId& a, TfrmId& b, Repeats repea
                                   watchedB.generation,
                                   EditorLines(*a.Memo1).count(),
                                   EditorLines(*b.Memo1).count(),
+                                  op,
+                                  xIsB,
                                   repeats,
                                   matching,
                                   std::move(matchFirst19),
                                   std::nullopt};
 }
 
-InputsAdvice AuditStatus::adviceFor(Origin& origin)
+InputsAdvice AuditStatus::adviceFor(Origin& origin, const ListAudit& result)
 {
     if (!origin.advice) {
         const auto unchanged = [this](TfrmId* input, std::uint64_t generation) {
             return input && watch(*input).generation == generation;
         };
-        if (unchanged(origin.a, origin.aGeneration) && unchanged(origin.b, origin.bGeneration))
-            origin.advice = inputsAdvice(auditOf(*origin.a), auditOf(*origin.b), origin.repeats, origin.matching);
-        else
+        if (unchanged(origin.a, origin.aGeneration) && unchanged(origin.b, origin.bGeneration)) {
+            ResultFacts facts{origin.op, origin.xIsB, result.lines, rowsOf(*origin.a), rowsOf(*origin.b)};
+            origin.advice =
+                inputsAdvice(auditOf(*origin.a), auditOf(*origin.b), origin.repeats, origin.matching, &facts);
+        } else
             origin.advice = InputsAdvice();   // too late to tell what they held
         if (!origin.matchFirst19)
             origin.advice->offerFirst19 = false;
@@ -362,7 +384,7 @@ void AuditStatus::refresh()
         // figures: at a narrow width it is they that are cut off.
         items.front().text = originText(origin->aLines, origin->bLines, audit.lines);
         items.front().toolTip = QStringLiteral("A、B 参加运算时各有多少个，结果有多少个。");
-        advice = adviceFor(*origin);
+        advice = adviceFor(*origin, audit);
     }
     setItems(items, advice);
 }
@@ -375,7 +397,7 @@ void AuditStatus::showNothing()
 void AuditStatus::setItems(const std::vector<SummaryItem>& items, const InputsAdvice& advice)
 {
     const auto kept = [&](QWidget* widget) {
-        return widget == warning_ || widget == first19_ ||
+        return widget == warning_ || widget == first19_ || widget == takeColumn_ ||
                std::find(fixes_.begin(), fixes_.end(), widget) != fixes_.end();
     };
     for (QWidget* old : shown_) {
@@ -433,8 +455,10 @@ void AuditStatus::setItems(const std::vector<SummaryItem>& items, const InputsAd
             AuditStrip::setElidable(*warning_, advice.text);
             warning_->setContentsMargins(margin / 2, 0, margin / 2, 0);
             warning_->setToolTip(advice.text);
+            if (advice.takeColumnOf)
+                shown_.push_back(takeColumn_);   // before the warning: it must not be cut off with it
             if (advice.offerFirst19)
-                shown_.push_back(first19_);   // before the warning: it must not be cut off with it
+                shown_.push_back(first19_);
             shown_.push_back(warning_);
         }
     }
@@ -491,6 +515,21 @@ void AuditStatus::goToNext(AuditCategories categories)
         return;
     editor.selectLineInView(line);
     lastJump_ = Jump{window, line};
+}
+
+void AuditStatus::takeColumnOfInput()
+{
+    if (!active_)
+        return;
+    const Watched& watched = watch(*active_);
+    if (!watched.origin || !watched.origin->advice || !watched.origin->advice->takeColumnOf)
+        return;
+    TfrmId* input = *watched.origin->advice->takeColumnOf == InputList::A ? watched.origin->a : watched.origin->b;
+    if (!input)
+        return;
+    // In the list itself, where the rows are: the user then runs the operation again.
+    if (takeTableColumn(*input->Memo1))
+        area_.setActiveSubWindow(input);
 }
 
 void AuditStatus::fixActive(AuditFix fix)

@@ -45,11 +45,12 @@ public:
     AuditStatus(QStatusBar& bar, QMdiArea& area);
     ~AuditStatus() override;
 
-    // A set operation is opening `result` from `a` and `b`, as they are now, matching
-    // as `matching` says. `matchFirst19`, if given, runs the same operation again
-    // matched on 19 characters: offered where the warning says that would help.
-    void noteResult(TfrmId& result, TfrmId& a, TfrmId& b, Repeats repeats, Matching matching = Matching::WholeLines,
-                    std::function<void()> matchFirst19 = {});
+    // A set operation `op` (its first list B where `xIsB`) is opening `result` from `a`
+    // and `b`, as they are now, matching as `matching` says. `matchFirst19`, if given,
+    // runs the same operation again matched on 19 characters: offered where the
+    // warning says that would help.
+    void noteResult(TfrmId& result, TfrmId& a, TfrmId& b, SetOperation op, bool xIsB, Repeats repeats,
+                    Matching matching = Matching::WholeLines, std::function<void()> matchFirst19 = {});
 
     // Selects the next line of `category` (or of any of `categories`) after the caret
     // in the active window and scrolls to it; past the last one, the first one.
@@ -75,6 +76,8 @@ private:
         QPointer<TfrmId> a, b;
         std::uint64_t aGeneration, bGeneration;
         std::size_t aLines, bLines;
+        SetOperation op;
+        bool xIsB;
         Repeats repeats;
         Matching matching;
         std::function<void()> matchFirst19;
@@ -96,7 +99,9 @@ private:
     const ListAudit& auditOf(TfrmId& window);
     // The windows whose audits the active window's figures need and are not current.
     std::vector<TfrmId*> unaudited();
-    InputsAdvice adviceFor(Origin& origin);
+    InputsAdvice adviceFor(Origin& origin, const ListAudit& result);
+    // [取列]: the column of the rows in A or B that the active result's advice names.
+    void takeColumnOfInput();
     void showNothing();
     void setItems(const std::vector<SummaryItem>& items, const InputsAdvice& advice);
     QToolButton* link(const QString& caption, const QString& toolTip, const QString& name);
@@ -112,6 +117,7 @@ private:
     QLabel* warning_;
     std::array<QToolButton*, 3> fixes_;   // by AuditFix
     QToolButton* first19_;                // [按前19位比较]
+    QToolButton* takeColumn_;             // [取列]
     std::vector<QWidget*> shown_;         // the items_ widgets, in their order
     BackgroundAudit* background_;
 };

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "ListAudit.h"
+#include "SetOperations.h"
 
 namespace morvane {
 
@@ -47,6 +48,23 @@ enum class Repeats { Counted, Once };
 // How a result's lines were matched: whole lines, or on their first 19 characters.
 enum class Matching { WholeLines, First19 };
 
+// A list whose lines are the rows of a table: how they are separated, how many cells.
+struct RowsOfTable {
+    char separator;   // ',', '\t' or ';'
+    std::size_t columns;
+};
+
+enum class InputList { A, B };
+
+// What a result came to, and what its inputs held beyond their audits: enough to tell
+// whether it matched nothing, or far less than the inputs' lines allow.
+struct ResultFacts {
+    SetOperation op;
+    bool xIsB = false;          // the operation's first list is B (B-A补集)
+    std::size_t lines = 0;      // the result's own lines
+    std::optional<RowsOfTable> aRows = std::nullopt, bRows = std::nullopt;
+};
+
 struct InputsAdvice {
     // What about A and B makes the operation match less than it seems it should, in
     // one line, steps in a safe order (blanks off before any cut); empty when there
@@ -55,14 +73,20 @@ struct InputsAdvice {
     // Matching on the first 19 characters would help: mostly 20 digits against mostly
     // 19, or check digits that can never match.
     bool offerFirst19 = false;
+    // A result that matched too little because this list holds whole rows where the
+    // other holds bare numbers: taking its identifier column ([取列]) would help.
+    std::optional<InputList> takeColumnOf;
 };
 
 // The advice about A and B: blank-edged lines, shapes that differ (mostly 19 digits
 // against mostly 20), 20-digit lines whose check digits can never match, repeated
 // lines where they count. A result matched on 19 characters hears nothing of shapes
-// or check digits: that is what it was for.
+// or check digits: that is what it was for. Given what the result came to, a result
+// that matched nothing, or far less than the inputs allow, says so first and names
+// the likely reasons: whole rows against bare numbers, blanks, shapes, scientific
+// notation and zero tails, each with its count.
 InputsAdvice inputsAdvice(const ListAudit& a, const ListAudit& b, Repeats repeats,
-                          Matching matching = Matching::WholeLines);
+                          Matching matching = Matching::WholeLines, const ResultFacts* result = nullptr);
 inline QString inputsWarning(const ListAudit& a, const ListAudit& b, Repeats repeats)
 {
     return inputsAdvice(a, b, repeats).text;

@@ -62,13 +62,14 @@ void fillResult(TfrmId& window, Fill fill)
 
 } // namespace
 
-TfrmId& TmainForm::openResult(const QAction& command, morvane::Repeats repeats, morvane::Matching matching,
-                              std::function<void()> matchFirst19)
+TfrmId& TmainForm::openResult(const QAction& command, SetOperation op, bool swapped, Repeats repeats,
+                              morvane::Matching matching, std::function<void()> matchFirst19)
 {
     auto* window = new TfrmId(mdiArea);
     window->setWindowTitle(command.text());
     window->OnClose = &TfrmId::FormClose;
-    auditStatus_->noteResult(*window, input(frmId_a), input(frmId_b), repeats, matching, std::move(matchFirst19));
+    auditStatus_->noteResult(*window, input(frmId_a), input(frmId_b), op, swapped, repeats, matching,
+                             std::move(matchFirst19));
     window->show();
     window->raise();
     mdiArea->setActiveSubWindow(window);
@@ -84,8 +85,8 @@ void TmainForm::showResult(const QAction& command, SetOperation op, TfrmId* x, T
     const std::string_view textX = EditorLines(*input(x).Memo1).text();
     const std::string_view textY = EditorLines(*input(y).Memo1).text();
     const bool swapped = x == frmId_b;
-    const auto matchFirst19 = [this, &command, op, swapped, repeats] {
-        showFirst19Result(command, op, swapped, repeats);
+    const auto matchFirst19 = [this, &command, op, swapped] {
+        showFirst19Result(command, op, swapped);
     };
     std::optional<morvane::OperationResult> result;
     {
@@ -102,7 +103,7 @@ void TmainForm::showResult(const QAction& command, SetOperation op, TfrmId* x, T
     // The window is filled only once tiled, so the lines are laid out once, at their
     // final width. The result is the text it opens with: there is nothing to undo to.
     ShowStep("写入结果");
-    TfrmId& window = openResult(command, repeats, morvane::Matching::WholeLines, matchFirst19);
+    TfrmId& window = openResult(command, op, swapped, repeats, morvane::Matching::WholeLines, matchFirst19);
     fillResult(window, [&](EditorLines& editor) {
         editor.replace([&](const morvane::BlockSink& sink) { result->write(sink); }, result->bytes(),
                        EditorLines::History::Forgotten);

@@ -11,9 +11,15 @@
 #include "ListAudit.h"
 
 using morvane::AuditCategory;
+using morvane::InputList;
 using morvane::Repeats;
+using morvane::ResultFacts;
+using morvane::RowsOfTable;
+using morvane::SetOperation;
 
 Q_DECLARE_METATYPE(std::optional<AuditCategory>)
+Q_DECLARE_METATYPE(ResultFacts)
+Q_DECLARE_METATYPE(std::optional<InputList>)
 
 namespace {
 
@@ -216,6 +222,90 @@ private slots:
         QCOMPARE(advice.text, warning);
         QCOMPARE(advice.offerFirst19, offerFirst19);
         QCOMPARE(morvane::inputsWarning(auditOf(a), auditOf(b), repeats), warning);
+    }
+
+    // A result that matched nothing, or far less than its inputs allow, says so first
+    // and names the likely reasons, each with its count.
+    void resultsThatMatchTooLittleSayWhy_data()
+    {
+        QTest::addColumn<QStringList>("a");
+        QTest::addColumn<QStringList>("b");
+        QTest::addColumn<ResultFacts>("result");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<bool>("offerFirst19");
+        QTest::addColumn<std::optional<InputList>>("takeColumnOf");
+
+        const QString i1 = kIccid1, i2 = kIccid2, i3 = kIccid3;
+        const QStringList twenty = iccids(30);
+        QStringList nineteen;
+        for (const QString& line : twenty)
+            nineteen << line.left(19);
+        QStringList rows;
+        for (const QString& line : twenty)
+            rows << line + QStringLiteral(",已激活,2024-01-01");
+        const QString nothing = QStringLiteral("一行也没对上：交集是空的，而 A、B 都有内容");
+        const QString blanksFirst = QStringLiteral("（有首尾空白的先 [去除] 再截，次序不能反）");
+        const std::optional<InputList> none;
+
+        QTest::newRow("whole rows against bare numbers")
+            << rows << twenty << ResultFacts{SetOperation::Intersect, false, 0, RowsOfTable{',', 3}, std::nullopt}
+            << nothing + "。可能的原因：A 是整行的表格（逗号分隔，3 列），B 是单独的号码：对 A 用 [取列] 只留号码那一列"
+            << false << std::optional<InputList>(InputList::A);
+        QTest::newRow("rows in B, tabs")
+            << twenty << rows << ResultFacts{SetOperation::Subtract, false, 30, std::nullopt, RowsOfTable{'\t', 4}}
+            << "一行也没对上：结果就是 A 原样。可能的原因：B 是整行的表格（制表符分隔，4 列），A 是单独的号码：对 B 用 [取列] 只留号码那一列"
+            << false << std::optional<InputList>(InputList::B);
+        QTest::newRow("B-A gives B back: 19 against 20 digits")
+            << twenty << nineteen << ResultFacts{SetOperation::Subtract, true, 30}
+            << "一行也没对上：结果就是 B 原样。可能的原因：A 多为20位、B 多为19位：对 A 用19位才对得上" + blanksFirst +
+                   "，或按前19位比较"
+            << true << none;
+        QStringList damaged = twenty.mid(0, 27);
+        damaged << "8.98601E+19" << "8.98601E+19" << "89860112345678900000";
+        QTest::newRow("scientific notation and zero tails, counted")
+            << QStringList{i1} << damaged << ResultFacts{SetOperation::Intersect, false, 0}
+            << nothing + "。可能的原因：B 有 2 个科学计数（如“8.98601E+19”），原号码已丢，只能从源头重新导出；"
+                         "B 有 1 个15位后全零，可能被表格截断。注意：B 有 1 个重复，每一份都单独计数"
+            << false << none;
+        QStringList blanks;
+        for (const QString& line : twenty.mid(1))
+            blanks << line + " ";
+        blanks << twenty[0];
+        QTest::newRow("far less, blanks named")
+            << twenty << blanks << ResultFacts{SetOperation::Intersect, false, 1}
+            << "只对上 1 个，远少于 A、B 能对上的。可能的原因：B 有 29 个带首尾空白，对不上，请先对 B 用 [去除]" << false
+            << none;
+        // Lists that share little for no reason one can name: nothing to say.
+        QTest::newRow("far less, no reason") << twenty << twenty.mid(0, 1) + iccids(60).mid(30)
+                                             << ResultFacts{SetOperation::Intersect, false, 1} << QString() << false
+                                             << none;
+        QTest::newRow("nothing matched, no reason") << QStringList{i1} << QStringList{i2}
+                                                    << ResultFacts{SetOperation::Intersect, false, 0} << nothing << false
+                                                    << none;
+        QTest::newRow("union: nothing in common")
+            << QStringList{i1, i1} << QStringList{i2, i3} << ResultFacts{SetOperation::Unite, false, 3}
+            << QStringLiteral("一行也没对上：A、B 没有相同的行") << false << none;
+        QTest::newRow("union: one in common")
+            << QStringList{i1, i2} << QStringList{i2, i3} << ResultFacts{SetOperation::Unite, false, 3} << QString()
+            << false << none;
+        QTest::newRow("an empty B matches nothing by rights")
+            << twenty << QStringList{} << ResultFacts{SetOperation::Intersect, false, 0} << QString() << false << none;
+    }
+
+    void resultsThatMatchTooLittleSayWhy()
+    {
+        QFETCH(QStringList, a);
+        QFETCH(QStringList, b);
+        QFETCH(ResultFacts, result);
+        QFETCH(QString, warning);
+        QFETCH(bool, offerFirst19);
+        QFETCH(std::optional<InputList>, takeColumnOf);
+        const Repeats repeats = result.op == SetOperation::Unite ? Repeats::Once : Repeats::Counted;
+        const morvane::InputsAdvice advice =
+            morvane::inputsAdvice(auditOf(a), auditOf(b), repeats, morvane::Matching::WholeLines, &result);
+        QCOMPARE(advice.text, warning);
+        QCOMPARE(advice.offerFirst19, offerFirst19);
+        QCOMPARE(advice.takeColumnOf, takeColumnOf);
     }
 
     // A result matched on 19 characters did what the shape advice asks: only the rest is said.

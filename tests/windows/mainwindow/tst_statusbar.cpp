@@ -313,7 +313,8 @@ private slots:
         QVERIFY(result && result != frmId_a && result != frmId_b);
 
         QTRY_COMPARE(summary(), QStringLiteral("A 3 · B 4 → 3 · 19位 3"));
-        QCOMPARE(warning(), QStringLiteral("注意：B 多为20位、A 多为19位：对 B 用19位才对得上（有首尾空白的先 [去除] 再截，次序不能反），或按前19位比较；B 有 1 个重复，每一份都单独计数"));
+        // Nothing matched: said first, with why.
+        QCOMPARE(warning(), QStringLiteral("一行也没对上：结果就是 A 原样。可能的原因：B 多为20位、A 多为19位：对 B 用19位才对得上（有首尾空白的先 [去除] 再截，次序不能反），或按前19位比较。注意：B 有 1 个重复，每一份都单独计数"));
         // However much it says, the bar moves nothing above it.
         QCOMPARE(form->ToolBar->geometry(), toolBar);
         QCOMPARE(form->mdiArea->geometry(), area);
@@ -327,7 +328,8 @@ private slots:
         QCOMPARE(matched->windowTitle(), form->atBuji_A_B->text() + QStringLiteral("（按前19位）"));
         QCOMPARE(matched->Memo1->text(), iccid(3).left(19) + u'\n');
         QTRY_COMPARE(summary(), QStringLiteral("A 3 · B 4 → 1 · 19位 1"));
-        QCOMPARE(warning(), QStringLiteral("注意：B 有 1 个重复，每一份都单独计数"));
+        // Cards, not lines: B's repeated card counts once, and there is nothing to say.
+        QVERIFY(warning().isEmpty());
         QVERIFY(!first19->isVisible());
         activate(result);
         QTRY_COMPARE(summary(), QStringLiteral("A 3 · B 4 → 3 · 19位 3"));
@@ -349,6 +351,60 @@ private slots:
         QVERIFY(closed && closed->close());
         QTRY_VERIFY(closed.isNull());
         QTRY_VERIFY(!summary().startsWith(QStringLiteral("A 3 · B 4 → 0")));
+    }
+
+    // Matched on 19 characters, a key is a card: held whole and as "…F", or twice, it
+    // counts once, and comes out once, as its first line.
+    void firstNineteenCountsCards()
+    {
+        const QString c1 = iccid(1), c2 = iccid(2), c3 = iccid(3);
+        setLines(*frmId_a, {c1.left(19) + u'F', c1, c2, c3, c3});
+        setLines(*frmId_b, {c1.left(19), c2.left(19), c2.left(19)});
+        QString matched;
+        const auto first19 = [&](QAction* command) {
+            matched = QStringLiteral("<none>");
+            QTest::mouseClick(form->ToolBar->widgetForAction(command), Qt::LeftButton);
+            QToolButton* link = nullptr;
+            QTRY_VERIFY((link = item("auditMatchFirst19")) && link->isVisible());
+            QTest::mouseClick(link, Qt::LeftButton);
+            matched = qobject_cast<TfrmId*>(form->mdiArea->currentSubWindow())->Memo1->text();
+        };
+        first19(form->atBuji_A_B);
+        QCOMPARE(matched, c3 + u'\n');
+        first19(form->atJiaoji);
+        QCOMPARE(matched, c1 + u'\n' + c2 + u'\n');
+        first19(form->atBuji_B_A);
+        QCOMPARE(matched, QString());
+    }
+
+    // Whole rows against bare numbers: the result says nothing matched and why, and
+    // [取列] takes the rows' identifier column in the list that holds them, one undo step.
+    void rowsAgainstNumbersOfferTheColumn()
+    {
+        QStringList rows, numbers;
+        for (int i = 1; i <= 3; ++i) {
+            rows << iccid(qulonglong(i)) + QStringLiteral(",已激活,2026-12-18");
+            numbers << iccid(qulonglong(i));
+        }
+        setLines(*frmId_a, QStringList{QStringLiteral("ICCID,状态,日期")} + rows);
+        setLines(*frmId_b, numbers);
+        QTest::mouseClick(form->ToolBar->widgetForAction(form->atJiaoji), Qt::LeftButton);
+        QTRY_VERIFY(warning().startsWith(QStringLiteral("一行也没对上：交集是空的，而 A、B 都有内容。可能的原因：A 是整行的表格（逗号分隔，3 列）")));
+        QToolButton* take = item("auditTakeColumn");
+        QVERIFY(take && take->isVisible());
+        QCOMPARE(take->text(), QStringLiteral("[取列]"));
+        run.caught->column = {morvane::platform::ColumnAnswerKind::Column, 0};
+        QTest::mouseClick(take, Qt::LeftButton);
+        QCOMPARE(run.caught->columnQuestions.size(), std::size_t{1});
+        QCOMPARE(run.caught->columnQuestions[0].defaultColumn, 0);
+        run.caught->columnQuestions.clear();
+        QCOMPARE(form->mdiArea->currentSubWindow(), frmId_a);
+        QCOMPARE(frmId_a->Memo1->text(), numbers.join(u'\n') + u'\n');
+        QTest::mouseClick(form->ToolBar->widgetForAction(form->atJiaoji), Qt::LeftButton);
+        QTRY_COMPARE(summary(), QStringLiteral("A 3 · B 3 → 3 · 20位ICCID 3"));
+        QVERIFY(warning().isEmpty());
+        frmId_a->Memo1->undo();
+        QCOMPARE(frmId_a->Memo1->text(), QStringLiteral("ICCID,状态,日期\n") + rows.join(u'\n') + u'\n');
     }
 
     // [拆分] and [合并]: each one step that undo takes back, offered beside the lines
