@@ -55,6 +55,7 @@
 #include <Qsci/qsciscintillabase.h>
 
 #include "AuditStatus.h"
+#include "ColumnChoice.h"
 #include "EditorLines.h"
 #include "ErrorDisplay.h"
 #include "FileDialogs.h"
@@ -545,8 +546,10 @@ public:
               "copy: the clipboard does not hold A's text");
         QGuiApplication::clipboard()->clear();
 
-        if (sets_)
+        if (sets_) {
             throughFiles(a, sorted, noBox);
+            throughTables(a, sorted, noBox);
+        }
         splitOneLongLine(a, sorted, noBox);
         trimAndUndo(form, a, sorted, noBox);
 
@@ -710,6 +713,76 @@ public:
         QGuiApplication::clipboard()->clear();
         check(textOf(a) == sorted, "paste-same-text: A does not hold the text");
         ratio("read-file", "paste-same-text");
+    }
+
+    // A's list as the first column of a three-column CSV export, in GB18030 (a Chinese
+    // Windows spreadsheet's CSV) and in UTF-16 with its mark (its "Unicode text", tabs),
+    // opened into A with the first column taken at the question: beside read-file, the
+    // same identifiers read as a plain UTF-8 list.
+    template <class NoBox>
+    void throughTables(TfrmId& a, const std::string& sorted, const NoBox& noBox)
+    {
+        struct Table {
+            const char* name;
+            const char* file;
+        };
+        std::size_t asked = 0;
+        morvane::platform::setColumnChoiceHook([&](const morvane::platform::ColumnRequest&) {
+            ++asked;
+            return morvane::platform::ColumnAnswer{morvane::platform::ColumnAnswerKind::Column, 0};
+        });
+        struct Unhook {
+            ~Unhook()
+            {
+                morvane::platform::setColumnChoiceHook({});
+                morvane::platform::setFileDialogHook({});
+            }
+        } unhook;
+        for (const Table table : {Table{"read-table-gb18030", "table-gb18030.csv"},
+                                  Table{"read-table-utf16", "table-utf16.txt"}}) {
+            const std::string path = sets_->path(table.file);
+            {
+                const bool utf16 = std::string_view(table.name).ends_with("utf16");
+                std::ofstream out(path, std::ios::binary);
+                // 已激活 in GB18030; ICCIDs and the date are ASCII, the same in both.
+                const std::string status = utf16 ? "已激活" : "\xD2\xD1\xBC\xA4\xBB\xEE";
+                const char separator = utf16 ? '\t' : ',';
+                std::string rows;
+                if (utf16)
+                    rows = "ICCID\t状态\t日期\r\n";
+                for (std::size_t at = 0; at < sorted.size();) {
+                    const std::size_t end = sorted.find('\n', at);
+                    rows.append(sorted, at, end - at);
+                    rows += separator;
+                    rows += status;
+                    rows += separator;
+                    rows += "2026-12-18\r\n";
+                    at = end + 1;
+                    if (rows.size() >= (std::size_t{8} << 20) || at >= sorted.size()) {
+                        if (utf16) {
+                            const QString text = QString::fromUtf8(rows.data(), qsizetype(rows.size()));
+                            if (out.tellp() == 0)
+                                out.write("\xFF\xFE", 2);
+                            out.write(reinterpret_cast<const char*>(text.utf16()), std::streamsize(text.size() * 2));
+                        } else {
+                            out.write(rows.data(), std::streamsize(rows.size()));
+                        }
+                        rows.clear();
+                    }
+                }
+                check(bool(out.flush()), std::string(table.name) + ": could not write the table");
+            }
+            morvane::platform::setFileDialogHook(
+                [&](const morvane::platform::FileDialogRequest&) { return QString::fromStdString(path); });
+            click(a.Button4);
+            asked = 0;
+            time(table.name, [&] { a.Memo1->openFile(); });
+            noBox(table.name);
+            check(asked == 1, std::string(table.name) + ": the column was not asked for once");
+            check(textOf(a) == sorted, std::string(table.name) + ": A does not hold the table's first column");
+            ratio(table.name, "read-file");
+            std::remove(path.c_str());
+        }
     }
 
     // A's list as one comma-separated line, pasted and split into lines at the question.
