@@ -8,6 +8,7 @@
 #include "EditorLines.h"
 #include "Exception.h"
 #include "IdList.h"
+#include "LineFilters.h"
 #include "LongWork.h"
 #include "PrefixMatch.h"
 #include "TfrmId_a.h"
@@ -34,9 +35,10 @@ void TmainForm::showFirst19Result(const QAction& command, morvane::SetOperation 
         morvane::IdList listX, listY;
         listX.appendText(textX);
         listY.appendText(textY);
-        // Cards, not lines: a card held whole and as "…F", or twice, is one card, so that
-        // an activated card never "remains" through its other line.
-        result = morvane::MatchOnPrefix(op, listX, listY, 19, morvane::PrefixCount::Keys);
+        // Cards, not lines: a card held whole and as "…F", or twice, is one card (its
+        // first line), so that an activated card never "remains" through its other line.
+        // As morvane-sets --match-first 19 --distinct counts.
+        result = morvane::MatchOnPrefix(op, morvane::FirstOfEachKey(listX, 19), morvane::FirstOfEachKey(listY, 19), 19);
     });
 
     // Each card once: repeated lines no longer count, whatever the operation.

@@ -53,7 +53,7 @@ Take Taken(std::size_t inX, std::size_t inY)
 }
 
 template <class Steps>
-IdList match(const IdList& x, const IdList& y, std::size_t n, PrefixCount count)
+IdList match(const IdList& x, const IdList& y, std::size_t n)
 {
     const std::vector<Keyed> xs = keyed(x, n), ys = keyed(y, n);
     IdList result;
@@ -67,10 +67,7 @@ IdList match(const IdList& x, const IdList& y, std::size_t n, PrefixCount count)
             while (endX < xs.size() && xs[endX].key == key) ++endX;
         if (order >= 0)
             while (endY < ys.size() && ys[endY].key == key) ++endY;
-        const auto counted = [count](std::size_t lines) {
-            return count == PrefixCount::Keys ? std::min<std::size_t>(lines, 1) : lines;
-        };
-        const Take take = Taken<Steps>(counted(endX - i), counted(endY - j));
+        const Take take = Taken<Steps>(endX - i, endY - j);
         const std::size_t first = take.fromX ? i : j;
         for (std::size_t k = 0; k < take.count; ++k) result.append((take.fromX ? xs : ys)[first + k].line);
         i = endX;
@@ -84,10 +81,10 @@ IdList match(const IdList& x, const IdList& y, std::size_t n, PrefixCount count)
 
 } // namespace
 
-IdList MatchOnPrefix(SetOperation op, const IdList& x, const IdList& y, std::size_t n, PrefixCount count)
+IdList MatchOnPrefix(SetOperation op, const IdList& x, const IdList& y, std::size_t n)
 {
     if (n == 0) throw std::invalid_argument("a prefix of at least one character");
-    return internal::WithSteps(op, [&](auto steps) { return match<decltype(steps)>(x, y, n, count); });
+    return internal::WithSteps(op, [&](auto steps) { return match<decltype(steps)>(x, y, n); });
 }
 
 } // namespace morvane

@@ -16,13 +16,7 @@
 
 namespace morvane {
 
-// How a key counts: as often as lines hold it (as lines do in the four operations), or
-// once, as a card does, whichever of its lines (whole and "…F", repeated) hold it.
-enum class PrefixCount { Lines, Keys };
-
 // `op` on x and y matched on the first `n` characters (n >= 1); Subtract is x minus y.
-// Counting keys, each key comes out at most once, as its first line.
-IdList MatchOnPrefix(SetOperation op, const IdList& x, const IdList& y, std::size_t n,
-                     PrefixCount count = PrefixCount::Lines);
+IdList MatchOnPrefix(SetOperation op, const IdList& x, const IdList& y, std::size_t n);
 
 } // namespace morvane
