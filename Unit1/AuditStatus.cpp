@@ -21,6 +21,9 @@
 #include "TableColumn.h"
 #include "TableText.h"
 #include "TfrmId.h"
+#include "TfrmId_a.h"
+#include "TfrmId_b.h"
+#include "ZeroTails.h"
 
 namespace morvane {
 
@@ -377,7 +380,7 @@ void AuditStatus::refresh()
         return;
     }
     const ListAudit& audit = auditOf(*window);
-    std::vector<SummaryItem> items = auditSummary(audit);
+    std::vector<SummaryItem> items = auditSummary(audit, zeroTailsCut(*window, audit));
     InputsAdvice advice;
     if (std::optional<Origin>& origin = watch(*window).origin) {
         // The origin gives the count, and the warning comes before the result's own
@@ -387,6 +390,25 @@ void AuditStatus::refresh()
         advice = adviceFor(*origin, audit);
     }
     setItems(items, advice);
+}
+
+std::size_t AuditStatus::zeroTailsCut(TfrmId& window, const ListAudit& audit)
+{
+    // A's zero tails are told from B, B's from A; a result has no other list.
+    TfrmId* other = &window == frmId_a ? frmId_b : &window == frmId_b ? frmId_a : nullptr;
+    if (!other || audit.count(AuditCategory::ZeroTail) == 0)
+        return 0;
+    Watched& watched = watch(window);
+    const std::uint64_t otherGeneration = watch(*other).generation;
+    if (!watched.zeroTailsCut || watched.zeroTailsCut->generation != watched.generation ||
+        watched.zeroTailsCut->otherGeneration != otherGeneration) {
+        // Walks the other list only where this one holds zero tails, and once for each
+        // change of either.
+        const std::size_t cut =
+            ZeroTailsCutAgainst(EditorLines(*window.Memo1).text(), EditorLines(*other->Memo1).text());
+        watched.zeroTailsCut = ZeroTailsCut{watched.generation, otherGeneration, cut};
+    }
+    return watched.zeroTailsCut->cut;
 }
 
 void AuditStatus::showNothing()

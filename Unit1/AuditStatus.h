@@ -88,11 +88,18 @@ private:
         QPointer<TfrmId> window;
         std::size_t line;
     };
+    // Of A's zero tails, those B holds with another tail (or B's in A), as of the two
+    // generations it was told at.
+    struct ZeroTailsCut {
+        std::uint64_t generation, otherGeneration;
+        std::size_t cut;
+    };
     struct Watched {
         std::uint64_t generation = 0;   // one more for every change of the text
         std::optional<ListAudit> audit;
         std::uint64_t auditedGeneration = 0;
         std::optional<Origin> origin;
+        std::optional<ZeroTailsCut> zeroTailsCut;
     };
     void follow(QMdiSubWindow* window);
     Watched& watch(TfrmId& window);
@@ -100,6 +107,7 @@ private:
     // The windows whose audits the active window's figures need and are not current.
     std::vector<TfrmId*> unaudited();
     InputsAdvice adviceFor(Origin& origin, const ListAudit& result);
+    std::size_t zeroTailsCut(TfrmId& window, const ListAudit& audit);
     // [取列]: the column of the rows in A or B that the active result's advice names.
     void takeColumnOfInput();
     void showNothing();

@@ -21,9 +21,11 @@ const QString kClickHint = QStringLiteral("；点击依次选中这些行，到�
 
 } // namespace
 
-std::vector<SummaryItem> auditSummary(const ListAudit& audit)
+std::vector<SummaryItem> auditSummary(const ListAudit& audit, std::size_t zeroTailsCut)
 {
-    const AuditCategories trouble = TroubleCategories(audit);
+    AuditCategories trouble = TroubleCategories(audit);
+    if (zeroTailsCut > 0)
+        trouble |= CategoryBit(AuditCategory::ZeroTail);
     std::vector<SummaryItem> items;
     const auto plain = [&](QString text, const QString& tip) {
         items.push_back({std::move(text), std::nullopt, 0, tip + QStringLiteral("。")});
@@ -57,9 +59,14 @@ std::vector<SummaryItem> auditSummary(const ListAudit& audit)
     ifAny(QStringLiteral("科学计数"), AuditCategory::Scientific,
           QStringLiteral("电子表格把长号码写成“8.98601E+19”这样的科学计数，原来的号码已经丢了，只能从源头重新导出"));
     // A batch's first card ends in zeros too: the zero tail "may be" a spreadsheet's
-    // cut, and is trouble only where the list shows it.
+    // cut, and is trouble only where the list shows it, or the other list holds the
+    // number it was cut from.
     ifAny(QStringLiteral("15位后全零"), AuditCategory::ZeroTail,
-          (trouble & CategoryBit(AuditCategory::ZeroTail))
+          zeroTailsCut > 0
+              ? QStringLiteral("第15位以后全是0的号码，可能被表格截断：电子表格只保留15位有效数字，"
+                               "其中 %1 个在另一个列表里有前15位相同、后面不同的号码，多半就是被截断的原号码")
+                    .arg(number(zeroTailsCut))
+          : (trouble & CategoryBit(AuditCategory::ZeroTail))
               ? QStringLiteral("第15位以后全是0的号码，可能被表格截断：电子表格只保留15位有效数字，"
                                "这份列表里又有重复、科学计数或多得不像巧合，多半已经截断，原来的号码丢了")
               : QStringLiteral("第15位以后全是0的号码，可能被表格截断（电子表格只保留15位有效数字），也可能是真号码："
@@ -162,7 +169,7 @@ QString shortfallOf(const ListAudit& a, const ListAudit& b, const ResultFacts& r
     if (matched == 0) {
         switch (result.op) {
         case SetOperation::Intersect:
-            return QStringLiteral("一行也没对上：交集是空的，而 A、B 都有内容");
+            return QStringLiteral("一行也没对上：交集是空的");
         case SetOperation::Subtract:
             return QStringLiteral("一行也没对上：结果就是 %1 原样").arg(xName);
         default:

@@ -32,8 +32,10 @@ struct SummaryItem {
 
 // "200000个", "去重后 196089", "重复 3911", ...: the counts that matter for this list,
 // trouble as TroubleCategories (AuditJudgement.h) judges it. A list of one clean
-// shape (all ICCIDs, all 19 digits, all text) gets no trouble item.
-std::vector<SummaryItem> auditSummary(const ListAudit& audit);
+// shape (all ICCIDs, all 19 digits, all text) gets no trouble item. `zeroTailsCut`:
+// of its zero tails, those whose first 15 digits the other list holds with another
+// tail (ZeroTails.h), which make them trouble too.
+std::vector<SummaryItem> auditSummary(const ListAudit& audit, std::size_t zeroTailsCut = 0);
 
 // The items as one line, " · " between them.
 QString joinedSummary(const std::vector<SummaryItem>& items);

@@ -27,6 +27,8 @@ ColumnDialog::ColumnDialog(const ColumnRequest& request, QWidget* parent) : QDia
             preview->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
     preview->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Rows as high as their text: the preview shows as many as it can.
+    preview->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     column->addItems(request.columns);
     // A click in the table picks its column in the box as well.

@@ -10,6 +10,7 @@
 #include "AuditJudgement.h"
 #include "IccidConversion.h"
 #include "ListAudit.h"
+#include "ZeroTails.h"
 
 using namespace morvane;
 
@@ -153,6 +154,30 @@ TEST(AuditJudgement, CheckDigitTallyAgreesWithTheAuditAtEverySplit)
     bytes.finish();
     EXPECT_EQ(bytes.counts().right, 2u);
     EXPECT_EQ(bytes.counts().wrong, 1u);
+}
+
+// A zero tail is told cut where the other list holds its first 15 digits with another
+// tail; a zero tail there too, another head, or no number is no evidence.
+TEST(ZeroTails, CutWhereTheOtherListHoldsTheSameHeadWithAnotherTail)
+{
+    struct Case {
+        const char* name;
+        std::string list, other;
+        std::size_t cut;
+    };
+    const Case cases[] = {
+        {"the cut number in the other", "89860112345678900000\n", "89860112345678901237\n", 1},
+        {"19 digits, blanks, CR LF", " 8986011234567890000\r\n", "8986011234567891234 \r\n", 1},
+        {"each line counted, repeats too", "898601123456789000\n898601123456789000\n1\n", "8986011234567895\n", 2},
+        {"a zero tail in the other too", "89860112345678900000\n", "8986011234567890000\n", 0},
+        {"another head", "89860112345678900000\n", "89860112345678811237\n", 0},
+        {"15 digits are no zero tail", "898601123456789\n", "89860112345678901237\n", 0},
+        {"over 20 digits in the other", "89860112345678900000\n", "898601123456789012345\n", 0},
+        {"no zero tails", "89860112345678901237\n", "89860112345678901237\n", 0},
+        {"no final break", "89860112345678900000", "89860112345678901237", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ZeroTailsCutAgainst(c.list, c.other), c.cut) << c.name;
 }
 
 } // namespace

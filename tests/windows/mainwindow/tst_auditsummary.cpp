@@ -160,6 +160,28 @@ private slots:
         }
     }
 
+    // A zero tail "may be" cut: only the list's own signs of rounding, or the number it
+    // was cut from in the other list, make it trouble; its tip says which.
+    void zeroTailsMayBeCut()
+    {
+        const auto audit = auditOf({kIccid1, kIccid2, "89860112345678900000"});
+        const auto itemOf = [](const std::vector<morvane::SummaryItem>& items) {
+            for (const auto& item : items) {
+                if (item.text.startsWith(QStringLiteral("15位后全零")))
+                    return item;
+            }
+            return morvane::SummaryItem{};
+        };
+        const morvane::SummaryItem alone = itemOf(morvane::auditSummary(audit));
+        QCOMPARE(alone.text, QStringLiteral("15位后全零 1"));
+        QCOMPARE(alone.trouble, std::nullopt);
+        QVERIFY(alone.toolTip.contains(QStringLiteral("可能被表格截断")));
+        const morvane::SummaryItem cut = itemOf(morvane::auditSummary(audit, 1));
+        QCOMPARE(cut.trouble, AuditCategory::ZeroTail);
+        QVERIFY(cut.toolTip.contains(QStringLiteral("可能被表格截断")));
+        QVERIFY(cut.toolTip.contains(QStringLiteral("其中 1 个在另一个列表里有前15位相同、后面不同的号码")));
+    }
+
     void origin()
     {
         QCOMPARE(morvane::originText(200000, 200000, 13000), QStringLiteral("A 200000 · B 200000 → 13000"));
@@ -243,7 +265,7 @@ private slots:
         QStringList rows;
         for (const QString& line : twenty)
             rows << line + QStringLiteral(",已激活,2024-01-01");
-        const QString nothing = QStringLiteral("一行也没对上：交集是空的，而 A、B 都有内容");
+        const QString nothing = QStringLiteral("一行也没对上：交集是空的");
         const QString blanksFirst = QStringLiteral("（有首尾空白的先 [去除] 再截，次序不能反）");
         const std::optional<InputList> none;
 

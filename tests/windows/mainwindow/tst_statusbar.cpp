@@ -354,7 +354,7 @@ private slots:
     }
 
     // Matched on 19 characters, a key is a card: held whole and as "…F", or twice, it
-    // counts once, and comes out once, as its first line.
+    // counts once, and comes out once, as its first line in the list.
     void firstNineteenCountsCards()
     {
         const QString c1 = iccid(1), c2 = iccid(2), c3 = iccid(3);
@@ -372,7 +372,7 @@ private slots:
         first19(form->atBuji_A_B);
         QCOMPARE(matched, c3 + u'\n');
         first19(form->atJiaoji);
-        QCOMPARE(matched, c1 + u'\n' + c2 + u'\n');
+        QCOMPARE(matched, c1.left(19) + QStringLiteral("F\n") + c2 + u'\n');
         first19(form->atBuji_B_A);
         QCOMPARE(matched, QString());
     }
@@ -389,7 +389,7 @@ private slots:
         setLines(*frmId_a, QStringList{QStringLiteral("ICCID,状态,日期")} + rows);
         setLines(*frmId_b, numbers);
         QTest::mouseClick(form->ToolBar->widgetForAction(form->atJiaoji), Qt::LeftButton);
-        QTRY_VERIFY(warning().startsWith(QStringLiteral("一行也没对上：交集是空的，而 A、B 都有内容。可能的原因：A 是整行的表格（逗号分隔，3 列）")));
+        QTRY_VERIFY(warning().startsWith(QStringLiteral("一行也没对上：交集是空的。可能的原因：A 是整行的表格（逗号分隔，3 列）")));
         QToolButton* take = item("auditTakeColumn");
         QVERIFY(take && take->isVisible());
         QCOMPARE(take->text(), QStringLiteral("[取列]"));
@@ -405,6 +405,23 @@ private slots:
         QVERIFY(warning().isEmpty());
         frmId_a->Memo1->undo();
         QCOMPARE(frmId_a->Memo1->text(), QStringLiteral("ICCID,状态,日期\n") + rows.join(u'\n') + u'\n');
+    }
+
+    // A's zero tail turns red once B holds the number it was cut from, and back again
+    // once B no longer does.
+    void aZeroTailIsRedWhereTheOtherListHoldsItsNumber()
+    {
+        const QString whole = iccid(123456789012);
+        const QString cut = whole.left(15) + QStringLiteral("00000");
+        setLines(*frmId_a, {iccid(1), iccid(2), cut});
+        setLines(*frmId_b, {iccid(3)});
+        activate(frmId_a);
+        QTRY_VERIFY(summary().contains(QStringLiteral("15位后全零 1")));
+        QVERIFY(!troubleShown().contains(QStringLiteral("15位后全零 1")));
+        setLines(*frmId_b, {iccid(3), whole});
+        activate(frmId_b);
+        activate(frmId_a);
+        QTRY_VERIFY(troubleShown().contains(QStringLiteral("15位后全零 1")));
     }
 
     // [拆分] and [合并]: each one step that undo takes back, offered beside the lines
