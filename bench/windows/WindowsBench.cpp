@@ -2,7 +2,7 @@
 // lists pasted from the clipboard, the five tool buttons clicked, the result
 // windows read back, and the line tools of A. Offscreen; prints `name value unit`.
 //
-//   morvane-bench-windows [N] [--runs K] [--seed S] [--long-line] [--typing-only] [--sets PATH | --no-sets]
+//   morvane-bench-windows [N] [--runs K] [--seed S] [--long-line] [--typing-only | --files-only] [--sets PATH | --no-sets]
 //
 // N lines in A and in B (default 1,000,000): random ICCIDs ("89", 17 random digits
 // and the Luhn check digit), all distinct, half of them in both lists. With K > 1
@@ -10,7 +10,9 @@
 // --long-line, A's list joined by commas into one line is pasted as it is and typed
 // into too. A's list also goes out to a file and back (保存到文件, 打开文件), and in as
 // one comma-separated line that is split into lines. With --typing-only the run ends
-// after the paste, the typing steps and a trouble item's search.
+// after the paste, the typing steps and a trouble item's search; with --files-only,
+// after the paste come only the files: saved and read back, and read as tables (a
+// 3-column CSV in GB18030, tab-separated UTF-16) with their first column taken.
 // Each command is followed by morvane-sets doing the same work on the same lists
 // (written to temporary files), timed as a child process: PATH, or by default the
 // build tree's tools/morvane-sets beside this program's folder.
@@ -338,6 +340,7 @@ private:
 struct Options {
     bool longLine = false;
     bool typingOnly = false;   // stop after the typing steps
+    bool filesOnly = false;    // only the reads and writes of files, tables among them
 };
 
 QString countText(std::size_t n)
@@ -369,7 +372,8 @@ std::string textOf(TfrmId& window)
 class Run {
 public:
     Run(std::size_t n, std::uint64_t seed, const Options& options, const std::string& sets)
-        : n_(n), lists_(makeLists(n, seed)), longLine_(options.longLine), typingOnly_(options.typingOnly)
+        : n_(n), lists_(makeLists(n, seed)), longLine_(options.longLine), typingOnly_(options.typingOnly),
+          filesOnly_(options.filesOnly)
     {
         if (!sets.empty())
             sets_ = std::make_unique<Sets>(sets, lists_.a, lists_.b);
@@ -429,6 +433,17 @@ public:
         // otherwise count against this one's memory.
         QGuiApplication::clipboard()->clear();
         resident("with A and B");
+        if (filesOnly_) {
+            // A sorted once, untimed, as the full run has it by then; then the files.
+            click(a.Button5);
+            settle();
+            const std::string sorted = textOf(a);
+            if (sets_) {
+                throughFiles(a, sorted, noBox);
+                throughTables(a, sorted, noBox);
+            }
+            return;
+        }
 
         // The five commands, each from its click to a filled, counted result window.
         const Command intersect{form.atJiaoji, "intersect", lists_.shared, lists_.sharedMin, lists_.sharedMax};
@@ -980,6 +995,7 @@ private:
     Lists lists_;
     bool longLine_;
     bool typingOnly_;
+    bool filesOnly_;
     std::unique_ptr<Sets> sets_;
     std::vector<Comparison> comparisons_;
     double highest_ = 0;   // the highest peak of a timed step
@@ -1051,7 +1067,7 @@ bool runChild(int argc, char* argv[], std::size_t n, std::uint64_t seed, const O
 
 [[noreturn]] void usage()
 {
-    std::fprintf(stderr, "usage: morvane-bench-windows [N] [--runs K] [--seed S] [--long-line] [--typing-only] [--sets PATH | --no-sets]\n");
+    std::fprintf(stderr, "usage: morvane-bench-windows [N] [--runs K] [--seed S] [--long-line] [--typing-only | --files-only] [--sets PATH | --no-sets]\n");
     std::exit(2);
 }
 
@@ -1072,6 +1088,8 @@ int main(int argc, char* argv[])
             options.longLine = true;
         else if (arg == "--typing-only")
             options.typingOnly = true;
+        else if (arg == "--files-only")
+            options.filesOnly = true;
         else if (arg == "--sets" && i + 1 < argc)
             sets = argv[++i];
         else if (arg == "--no-sets")
