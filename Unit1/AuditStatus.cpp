@@ -395,7 +395,9 @@ void AuditStatus::refresh()
 std::size_t AuditStatus::zeroTailsCut(TfrmId& window, const ListAudit& audit)
 {
     // A's zero tails are told from B, B's from A; a result has no other list.
-    TfrmId* other = &window == frmId_a ? frmId_b : &window == frmId_b ? frmId_a : nullptr;
+    TfrmId* const a = frmId_a;
+    TfrmId* const b = frmId_b;
+    TfrmId* const other = &window == a ? b : &window == b ? a : nullptr;
     if (!other || audit.count(AuditCategory::ZeroTail) == 0)
         return 0;
     Watched& watched = watch(window);
