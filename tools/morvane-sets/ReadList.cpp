@@ -37,6 +37,13 @@ public:
 
     bool ok() const noexcept { return ok_; }
     bool standardInput() const noexcept { return stdinput_; }
+    // The first bytes of a regular file, read without moving on; empty for a stream.
+    std::string firstBytes() const
+    {
+        char head[4];
+        const ssize_t got = stdinput_ || size_ == 0 ? 0 : ::pread(fd_, head, sizeof head, 0);
+        return got > 0 ? std::string(head, static_cast<std::size_t>(got)) : std::string();
+    }
     void countLines() noexcept { countLines_ = true; }
     // Says so when `lines` passes the limit.
     bool linesWithin(std::size_t lines)
@@ -128,24 +135,21 @@ bool readWhole(const char* path, const Options& options, bool lookForTable, std:
 {
     Input in(path);
     if (!in.ok() || !readBytes(in, text)) return false;
-    text = WholeListText(std::move(text), path, options.column, lookForTable, found);
+    text = WholeListText(std::move(text), path, options, lookForTable, found);
     return true;
 }
 
-// The text of `path` fed to `list`, each piece shown to `see` first; `restart` empties
-// both when the file must be read again whole.
-template <class See, class Restart>
-bool readStreamed(const char* path, const Options& options, StreamedList& list, See see, Restart restart)
+// The text of `path` fed to `list`; `restart` empties it when the file must be read
+// again whole.
+template <class Restart>
+bool readStreamed(const char* path, const Options& options, StreamedList& list, Restart restart)
 {
-    const auto take = [&](std::string_view text) {
-        see(text);
-        list.feed(text);
-    };
+    const auto take = [&](std::string_view text) { list.feed(text); };
     const auto whole = [&](Input& in) {
         std::string text;
         TextFound found;
         if (!readBytes(in, text)) return false;
-        text = WholeListText(std::move(text), path, options.column, false, found);
+        text = WholeListText(std::move(text), path, options, false, found);
         list.expect(text.size());
         take(text);
         list.finish();
@@ -154,8 +158,9 @@ bool readStreamed(const char* path, const Options& options, StreamedList& list, 
     {
         Input in(path);
         if (!in.ok()) return false;
-        // A stream is read once: whole, since what it is shows only at its end.
-        if (in.standardInput()) return whole(in);
+        // A stream is read once: whole, since what it is shows only at its end; a
+        // workbook is a zip, read whole.
+        if (in.standardInput() || IsWorkbook(path, in.firstBytes())) return whole(in);
         list.expect(static_cast<std::size_t>(in.size()));
         ListText text(path, static_cast<std::size_t>(in.size()), options.column, take);
         std::unique_ptr<char[]> buffer(new char[kPiece]);
@@ -181,16 +186,16 @@ bool readStreamed(const char* path, const Options& options, StreamedList& list, 
 
 bool ReadStreamed(const char* path, const Options& options, StreamedList& list)
 {
-    return readStreamed(path, options, list, [](std::string_view) {}, [&] { list = StreamedList(); });
+    return readStreamed(path, options, list, [&] { list = StreamedList(); });
 }
 
-bool ReadStreamedChecked(const char* path, const Options& options, CheckedList& list)
+bool ReadStreamedChecked(const char* path, const Options& options, StreamedList& list)
 {
-    if (!readStreamed(path, options, list.list, [&](std::string_view piece) { list.tally.feed(piece); },
-                      [&] { list = CheckedList(); }))
-        return false;
-    list.tally.finish();
-    return true;
+    list.countCheckDigits();
+    return readStreamed(path, options, list, [&] {
+        list = StreamedList();
+        list.countCheckDigits();
+    });
 }
 
 bool ReadWholeText(const char* path, const Options& options, std::string& text, TextFound& found)

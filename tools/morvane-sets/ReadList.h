@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "AuditJudgement.h"
 #include "IdList.h"
 #include "ListText.h"
 #include "Options.h"
@@ -24,14 +23,8 @@ inline constexpr std::uint64_t kMaxListLines = 250'000'000;
 // on stderr and returns false; throws Exception for a column the file does not have.
 bool ReadStreamed(const char* path, const Options& options, StreamedList& list);
 
-// A streamed list with the check digits of its 20-digit lines counted on the way.
-struct CheckedList {
-    StreamedList list;
-    CheckDigitTally tally;
-};
-
-// As ReadStreamed, counting check digits as the text goes by.
-bool ReadStreamedChecked(const char* path, const Options& options, CheckedList& list);
+// As ReadStreamed, counting the check digits of the 20-digit lines as they are keyed.
+bool ReadStreamedChecked(const char* path, const Options& options, StreamedList& list);
 
 // The whole text into `text`, with what was found on the way (the table looked for
 // even without --column). On failure, says why on stderr and returns false.

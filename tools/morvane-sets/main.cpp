@@ -190,12 +190,12 @@ int main(int argc, char** argv)
         const BlockSink sink = [&](std::string_view block) { return output.write(block); };
         if (IsSetOperation(op)) {
             if (!reshaped) {
-                CheckedList a, b;
+                StreamedList a, b;
                 readBoth(ReadStreamedChecked, *options, a, b);
-                warnOnCheckDigits(*options, a.tally.counts(), b.tally.counts());
+                warnOnCheckDigits(*options, a.checkDigits(), b.checkDigits());
                 if (op == Operation::BMinusA)
-                    return output.status(WriteOperation(SetOperation::Subtract, b.list, a.list, sink));
-                return output.status(WriteOperation(setOperationOf(op), a.list, b.list, sink));
+                    return output.status(WriteOperation(SetOperation::Subtract, b, a, sink));
+                return output.status(WriteOperation(setOperationOf(op), a, b, sink));
             }
             IdList a, b;
             readBoth(ReadLines, *options, a, b);
