@@ -47,7 +47,9 @@ QString askForFile(QWidget* parent, FileDialogMode mode)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("文本文件 (*.txt *.csv)"), QStringLiteral("所有文件 (*)")});
+    dialog.setNameFilters(saving ? QStringList{QStringLiteral("文本文件 (*.txt *.csv)"), QStringLiteral("所有文件 (*)")}
+                                 : QStringList{QStringLiteral("列表和表格 (*.txt *.csv *.xlsx)"),
+                                               QStringLiteral("所有文件 (*)")});
     // A name typed without an ending gets ".txt", as lists are usually named.
     if (saving)
         dialog.setDefaultSuffix(QStringLiteral("txt"));

@@ -18,6 +18,7 @@
 #include "ListEditor.h"
 #include "LongWork.h"
 #include "TextDecoding.h"
+#include "workbook/Workbook.h"
 
 namespace morvane::platform {
 
@@ -160,7 +161,17 @@ void appendFileText(const QString& path, std::string& text)
 {
     std::string bytes;
     appendFileBytes(path, bytes);
-    DecodedText decoded = DecodeText(std::move(bytes));
+    DecodedText decoded;
+    if (workbook::LooksLikeWorkbook(QFile::encodeName(path).toStdString(), std::string_view(bytes).substr(0, 4))) {
+        // Its first sheet as tab-separated rows: a table, whose column is then asked for.
+        try {
+            decoded.text = workbook::SheetText(bytes);
+        } catch (const Exception& error) {
+            throw cannotOpen(path, error.what());
+        }
+    } else {
+        decoded = DecodeText(std::move(bytes));
+    }
     {
         std::string normalised;
         if (normaliseBreaks(decoded.text, normalised)) decoded.text.swap(normalised);

@@ -17,10 +17,11 @@ namespace morvane::platform {
 inline constexpr std::uint64_t kMaxListFileBytes = 0xFFFFFFFFull;
 
 // The text of the files at `paths`, in order, as the program's text (DecodeText,
-// TextDecoding.h) with CR LF and lone CR made LF; where a file's text does not end in
+// TextDecoding.h; a workbook's first sheet as tab-separated rows, workbook/Workbook.h)
+// with CR LF and lone CR made LF; where a file's text does not end in
 // a break, one goes before the next file's. Throws Exception, with the message for the
-// error box, if a file cannot be opened or read, is a folder or no regular file, or
-// the text would pass kMaxListFileBytes.
+// error box, if a file cannot be opened or read, is a folder or no regular file, is a
+// workbook that cannot be read, or the text would pass kMaxListFileBytes.
 std::string readListFiles(const QStringList& paths);
 
 // Writes `text` (LF breaks) to the file at `path`, with a final break unless it is

@@ -1,6 +1,6 @@
 // Real exports coming into a list: every encoding a clerk meets and every table form,
-// through the menu (打开文件), a drop and the clipboard alike; the column question
-// that a table brings, its answers, and the dialog that asks it.
+// through the menu (打开文件), a drop and the clipboard alike; workbooks, good and bad;
+// the column question that a table brings, its answers, and the dialog that asks it.
 
 #include <memory>
 
@@ -274,6 +274,39 @@ private slots:
         shown.editor->paste();
         QVERIFY(caught.columnQuestions.empty());
         QCOMPARE(bytesOf(*shown.editor), several);
+    }
+
+    // A workbook opens through the same column question, its first sheet's rows as a
+    // table; one that cannot be read shows the error box and leaves the list alone.
+    void workbooks()
+    {
+        ShownEditor shown;
+        putText(*shown.editor, "old\n");
+        CaughtBoxes caught;
+        caught.column = {ColumnAnswerKind::Column, 0};
+        const QString fixtures = QStringLiteral(MORVANE_WORKBOOK_FIXTURES);
+        morvane::platform::setFileDialogHook([&](const auto&) { return fixtures + QStringLiteral("/cards.xlsx"); });
+        shown.editor->openFile();
+        QCOMPARE(caught.columnQuestions.size(), std::size_t{1});
+        QCOMPARE(caught.columnQuestions[0].headers.value(0), QStringLiteral("ICCID"));
+        const QByteArray first = bytesOf(*shown.editor);
+        QVERIFY2(first.startsWith("89860012345678901234\n"), first.constData());
+        QVERIFY(!first.contains("ICCID") && !first.contains("old"));
+        QVERIFY(caught.boxes.empty());
+
+        for (const char* bad : {"not-a-workbook.zip", "no-sheet.xlsx", "truncated.xlsx"}) {
+            const QString path = fixtures + u'/' + QString::fromLatin1(bad);
+            morvane::platform::setFileDialogHook([&](const auto&) { return path; });
+            shown.editor->openFile();
+            QCOMPARE(caught.boxes.size(), std::size_t{1});
+            QVERIFY2(caught.boxes[0].text.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)),
+                     qPrintable(caught.boxes[0].text));
+            QCOMPARE(caught.boxes[0].icon, morvane::platform::BoxIcon::Stop);
+            QCOMPARE(bytesOf(*shown.editor), first);
+            caught.boxes.clear();
+        }
+        morvane::platform::setFileDialogHook({});
+        QCOMPARE(caught.columnQuestions.size(), std::size_t{1});
     }
 
     // [取列] on a list already in a window: one step, undone whole.
