@@ -23,7 +23,7 @@
 #include "TfrmId.h"
 #include "TfrmId_a.h"
 #include "TfrmId_b.h"
-#include "ZeroTails.h"
+#include "ZeroTailJudgement.h"
 
 namespace morvane {
 
@@ -407,7 +407,7 @@ std::size_t AuditStatus::zeroTailsCut(TfrmId& window, const ListAudit& audit)
         // Walks the other list only where this one holds zero tails, and once for each
         // change of either.
         const std::size_t cut =
-            ZeroTailsCutAgainst(EditorLines(*window.Memo1).text(), EditorLines(*other->Memo1).text());
+            ZeroTailsContradicted(EditorLines(*window.Memo1).text(), EditorLines(*other->Memo1).text());
         watched.zeroTailsCut = ZeroTailsCut{watched.generation, otherGeneration, cut};
     }
     return watched.zeroTailsCut->cut;

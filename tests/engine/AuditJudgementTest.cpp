@@ -8,9 +8,9 @@
 #include <string>
 
 #include "AuditJudgement.h"
+#include "ZeroTailJudgement.h"
 #include "IccidConversion.h"
 #include "ListAudit.h"
-#include "ZeroTails.h"
 
 using namespace morvane;
 
@@ -134,28 +134,23 @@ TEST(AuditJudgement, CheckDigitMismatchTable)
     }
 }
 
-// A zero tail is told cut where the other list holds its first 15 digits with another
-// tail; a zero tail there too, another head, or no number is no evidence.
-TEST(ZeroTails, CutWhereTheOtherListHoldsTheSameHeadWithAnotherTail)
+} // namespace
+
+namespace {
+
+// A zero tail is surely a spreadsheet's cut only where the other list holds the same
+// first 15 digits with another tail; genuine cards ending in zeros are left alone.
+TEST(ZeroTailJudgement, ContradictedByTheOtherList)
 {
-    struct Case {
-        const char* name;
-        std::string list, other;
-        std::size_t cut;
-    };
-    const Case cases[] = {
-        {"the cut number in the other", "89860112345678900000\n", "89860112345678901237\n", 1},
-        {"19 digits, blanks, CR LF", " 8986011234567890000\r\n", "8986011234567891234 \r\n", 1},
-        {"each line counted, repeats too", "898601123456789000\n898601123456789000\n1\n", "8986011234567895\n", 2},
-        {"a zero tail in the other too", "89860112345678900000\n", "8986011234567890000\n", 0},
-        {"another head", "89860112345678900000\n", "89860112345678811237\n", 0},
-        {"15 digits are no zero tail", "898601123456789\n", "89860112345678901237\n", 0},
-        {"over 20 digits in the other", "89860112345678900000\n", "898601123456789012345\n", 0},
-        {"no zero tails", "89860112345678901237\n", "89860112345678901237\n", 0},
-        {"no final break", "89860112345678900000", "89860112345678901237", 1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ZeroTailsCutAgainst(c.list, c.other), c.cut) << c.name;
+    const std::string list = "89860012345678900000\r\n"   // B holds ...901234: cut
+                             " 89860012345678900000\n"    // the same again, a blank aside: cut too
+                             "89860099999999900000\n"     // B has nothing like it: may be genuine
+                             "89860055555555500000\n"     // B holds it with zeros too: no proof
+                             "8986001234567890123\n";
+    const std::string other = "89860012345678901234\n89860055555555500000\n8986009999999990\nabc\n";
+    EXPECT_EQ(morvane::ZeroTailsContradicted(list, other), 2u);
+    EXPECT_EQ(morvane::ZeroTailsContradicted(other, list), 0u);
+    EXPECT_EQ(morvane::ZeroTailsContradicted(list, ""), 0u);
 }
 
 } // namespace
