@@ -34,7 +34,7 @@ struct SummaryItem {
 // trouble as TroubleCategories (AuditJudgement.h) judges it. A list of one clean
 // shape (all ICCIDs, all 19 digits, all text) gets no trouble item. `zeroTailsCut`:
 // of its zero tails, those whose first 15 digits the other list holds with another
-// tail (ZeroTails.h), which make them trouble too.
+// tail (ZeroTailJudgement.h), which make them trouble too.
 std::vector<SummaryItem> auditSummary(const ListAudit& audit, std::size_t zeroTailsCut = 0);
 
 // The items as one line, " · " between them.
