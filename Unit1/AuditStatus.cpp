@@ -1,4 +1,4 @@
-#include "AuditStatus.h"
+#include "Unit1/AuditStatus.h"
 
 #include <algorithm>
 #include <array>
@@ -14,16 +14,16 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include "BackgroundAudit.h"
-#include "EditorLines.h"
-#include "ErrorDisplay.h"
-#include "LongWork.h"
-#include "TableColumn.h"
-#include "TableText.h"
-#include "TfrmId.h"
-#include "TfrmId_a.h"
-#include "TfrmId_b.h"
-#include "ZeroTailJudgement.h"
+#include "Unit1/BackgroundAudit.h"
+#include "platform/EditorLines.h"
+#include "platform/ErrorDisplay.h"
+#include "platform/LongWork.h"
+#include "platform/TableColumn.h"
+#include "engine/TableText.h"
+#include "frmIdU/TfrmId.h"
+#include "frmId_a_U/TfrmId_a.h"
+#include "frmId_b_U/TfrmId_b.h"
+#include "engine/ZeroTailJudgement.h"
 
 namespace morvane {
 

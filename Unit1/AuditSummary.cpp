@@ -1,11 +1,11 @@
-#include "AuditSummary.h"
+#include "Unit1/AuditSummary.h"
 
 #include <algorithm>
 #include <utility>
 
 #include <QStringList>
 
-#include "AuditJudgement.h"
+#include "engine/AuditJudgement.h"
 
 namespace morvane {
 

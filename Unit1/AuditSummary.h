@@ -13,8 +13,8 @@
 
 #include <QString>
 
-#include "ListAudit.h"
-#include "SetOperations.h"
+#include "engine/ListAudit.h"
+#include "engine/SetOperations.h"
 
 namespace morvane {
 

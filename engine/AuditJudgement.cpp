@@ -1,4 +1,4 @@
-#include "AuditJudgement.h"
+#include "engine/AuditJudgement.h"
 
 #include <cmath>
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "CheckDigits.h"
-#include "ListAudit.h"
+#include "engine/CheckDigits.h"
+#include "engine/ListAudit.h"
 
 namespace morvane {
 

@@ -1,12 +1,12 @@
-#include "LineFilters.h"
+#include "engine/LineFilters.h"
 
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
 
-#include "LineSet.h"
-#include "ListAudit.h"
-#include "Utf8.h"
+#include "engine/internal/LineSet.h"
+#include "engine/ListAudit.h"
+#include "engine/internal/Utf8.h"
 
 namespace morvane {
 

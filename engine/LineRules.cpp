@@ -1,4 +1,4 @@
-#include "LineRules.h"
+#include "engine/LineRules.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "ReshapedFeed.h"
+#include "engine/ReshapedFeed.h"
 
-#include "IdentifierSplit.h"
-#include "ListAudit.h"
+#include "engine/IdentifierSplit.h"
+#include "engine/ListAudit.h"
 
 namespace morvane {
 

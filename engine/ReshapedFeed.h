@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "LineRules.h"
-#include "StreamedList.h"
+#include "engine/LineRules.h"
+#include "engine/StreamedList.h"
 
 namespace morvane {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "CheckDigits.h"
-#include "LineRules.h"
+#include "engine/CheckDigits.h"
+#include "engine/LineRules.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "TableText.h"
+#include "engine/TableText.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <map>
 
-#include "ListAudit.h"
+#include "engine/ListAudit.h"
 
 namespace morvane {
 

@@ -1,10 +1,10 @@
-#include "ZeroTailJudgement.h"
+#include "engine/ZeroTailJudgement.h"
 
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
 
-#include "ListAudit.h"
+#include "engine/ListAudit.h"
 
 namespace morvane {
 

@@ -1,8 +1,8 @@
-#include "RewrittenLines.h"
+#include "frmIdU/RewrittenLines.h"
 
 #include <cstring>
 
-#include "LineRules.h"
+#include "engine/LineRules.h"
 
 namespace morvane::listwindow {
 

@@ -1,4 +1,4 @@
-#include "ColumnChoice.h"
+#include "platform/ColumnChoice.h"
 
 #include <utility>
 
@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 
-#include "ColumnDialog.h"
+#include "platform/ColumnDialog.h"
 
 namespace morvane::platform {
 

@@ -11,8 +11,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "LongLineQuestion.h"
-#include "TableText.h"
+#include "platform/LongLineQuestion.h"
+#include "engine/TableText.h"
 
 namespace morvane::platform {
 

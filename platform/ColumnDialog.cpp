@@ -1,4 +1,4 @@
-#include "ColumnDialog.h"
+#include "platform/ColumnDialog.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "ColumnChoice.h"
+#include "platform/ColumnChoice.h"
 #include "ui_ColumnDialog.h"   // explanation, preview, column, takeColumn, keepRows, cancel
 
 namespace morvane::platform {

@@ -1,4 +1,4 @@
-#include "ListEditor.h"
+#include "platform/ListEditor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,15 +25,15 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
-#include "ColumnChoice.h"
-#include "EditorQueries.h"
-#include "ErrorDisplay.h"
-#include "LineRules.h"
-#include "ListFiles.h"
-#include "LongLines.h"
-#include "LongWork.h"
-#include "OfferedText.h"
-#include "TableText.h"
+#include "platform/ColumnChoice.h"
+#include "platform/EditorQueries.h"
+#include "platform/ErrorDisplay.h"
+#include "engine/LineRules.h"
+#include "platform/ListFiles.h"
+#include "engine/LongLines.h"
+#include "platform/LongWork.h"
+#include "platform/OfferedText.h"
+#include "engine/TableText.h"
 
 namespace morvane::platform {
 

@@ -1,10 +1,10 @@
-#include "OfferedText.h"
+#include "platform/OfferedText.h"
 
 #include <QMimeData>
 #include <QString>
 
-#include "LongWork.h"
-#include "TextDecoding.h"
+#include "platform/LongWork.h"
+#include "engine/TextDecoding.h"
 
 namespace morvane::platform {
 

@@ -1,14 +1,14 @@
-#include "TableColumn.h"
+#include "platform/TableColumn.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "ColumnChoice.h"
-#include "EditorLines.h"
-#include "ListEditor.h"
-#include "LongWork.h"
-#include "TableText.h"
+#include "platform/ColumnChoice.h"
+#include "platform/EditorLines.h"
+#include "platform/ListEditor.h"
+#include "platform/LongWork.h"
+#include "engine/TableText.h"
 
 namespace morvane::platform {
 

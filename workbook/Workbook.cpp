@@ -1,4 +1,4 @@
-#include "Workbook.h"
+#include "workbook/Workbook.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,9 +7,9 @@
 #include <map>
 #include <optional>
 
-#include "Exception.h"
-#include "XmlParts.h"
-#include "ZipParts.h"
+#include "engine/Exception.h"
+#include "workbook/XmlParts.h"
+#include "workbook/ZipParts.h"
 
 namespace morvane::workbook {
 

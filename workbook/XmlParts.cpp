@@ -1,4 +1,4 @@
-#include "XmlParts.h"
+#include "workbook/XmlParts.h"
 
 #include <algorithm>
 #include <exception>
@@ -7,7 +7,7 @@
 
 #include <expat.h>
 
-#include "Exception.h"
+#include "engine/Exception.h"
 
 namespace morvane::workbook {
 

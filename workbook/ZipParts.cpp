@@ -1,8 +1,8 @@
-#include "ZipParts.h"
+#include "workbook/ZipParts.h"
 
 #include <zip.h>
 
-#include "Exception.h"
+#include "engine/Exception.h"
 
 namespace morvane::workbook {
 

@@ -1,4 +1,4 @@
-#include "NumberLines.h"
+#include "engine/internal/NumberLines.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,9 +12,9 @@
 #define MORVANE_VECTORS
 #endif
 
-#include "Bytes8.h"
-#include "Collation.h"
-#include "Luhn.h"
+#include "engine/internal/Bytes8.h"
+#include "engine/internal/Collation.h"
+#include "engine/internal/Luhn.h"
 
 namespace morvane::internal {
 

@@ -7,10 +7,10 @@
 #include <random>
 #include <string>
 
-#include "AuditJudgement.h"
-#include "ZeroTailJudgement.h"
-#include "IccidConversion.h"
-#include "ListAudit.h"
+#include "engine/AuditJudgement.h"
+#include "engine/ZeroTailJudgement.h"
+#include "engine/IccidConversion.h"
+#include "engine/ListAudit.h"
 
 using namespace morvane;
 

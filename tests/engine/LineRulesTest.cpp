@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "IdList.h"
-#include "IdentifierSplit.h"
-#include "LineRules.h"
-#include "ListAudit.h"
-#include "StreamedList.h"
+#include "engine/IdList.h"
+#include "engine/IdentifierSplit.h"
+#include "engine/LineRules.h"
+#include "engine/ListAudit.h"
+#include "engine/StreamedList.h"
 
 using namespace morvane;
 

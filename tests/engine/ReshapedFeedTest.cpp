@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "IdList.h"
-#include "IdentifierSplit.h"
-#include "LineFilters.h"
-#include "ReshapedFeed.h"
-#include "SetOperations.h"
+#include "engine/IdList.h"
+#include "engine/IdentifierSplit.h"
+#include "engine/LineFilters.h"
+#include "engine/ReshapedFeed.h"
+#include "engine/SetOperations.h"
 
 using namespace morvane;
 

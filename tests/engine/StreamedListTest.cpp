@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "IccidConversion.h"
-#include "IdList.h"
-#include "ListAudit.h"
-#include "SetOperations.h"
+#include "engine/IccidConversion.h"
+#include "engine/IdList.h"
+#include "engine/ListAudit.h"
+#include "engine/SetOperations.h"
 
 using namespace std::string_literals;
 using namespace morvane;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "TableText.h"
+#include "engine/TableText.h"
 
 namespace {
 

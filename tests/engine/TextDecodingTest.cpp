@@ -7,7 +7,7 @@
 
 #include <unicode/ucnv.h>
 
-#include "TextDecoding.h"
+#include "engine/TextDecoding.h"
 
 namespace {
 

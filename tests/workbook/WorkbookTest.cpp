@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "Exception.h"
+#include "engine/Exception.h"
 #include "workbook/Workbook.h"
 
 namespace {

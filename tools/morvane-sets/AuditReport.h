@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ListAudit.h"
-#include "ListText.h"
-#include "Options.h"
+#include "engine/ListAudit.h"
+#include "tools/morvane-sets/ListText.h"
+#include "tools/morvane-sets/Options.h"
 
 namespace morvane::cli {
 

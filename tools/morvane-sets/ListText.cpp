@@ -1,8 +1,8 @@
-#include "ListText.h"
+#include "tools/morvane-sets/ListText.h"
 
 #include <algorithm>
 
-#include "Exception.h"
+#include "engine/Exception.h"
 #include "workbook/Workbook.h"
 
 namespace morvane::cli {

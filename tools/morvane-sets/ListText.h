@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "Options.h"
-#include "TableText.h"
-#include "TextDecoding.h"
+#include "tools/morvane-sets/Options.h"
+#include "engine/TableText.h"
+#include "engine/TextDecoding.h"
 
 namespace morvane::cli {
 

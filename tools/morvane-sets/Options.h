@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "IdList.h"
-#include "ReshapedFeed.h"
+#include "engine/IdList.h"
+#include "engine/ReshapedFeed.h"
 
 namespace morvane::cli {
 

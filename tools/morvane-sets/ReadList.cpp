@@ -1,4 +1,4 @@
-#include "ReadList.h"
+#include "tools/morvane-sets/ReadList.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "LineRules.h"
-#include "ReshapedFeed.h"
+#include "engine/LineRules.h"
+#include "engine/ReshapedFeed.h"
 
 namespace morvane::cli {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "IdList.h"
-#include "ListText.h"
-#include "Options.h"
-#include "StreamedList.h"
+#include "engine/IdList.h"
+#include "tools/morvane-sets/ListText.h"
+#include "tools/morvane-sets/Options.h"
+#include "engine/StreamedList.h"
 
 namespace morvane::cli {
 

@@ -20,12 +20,12 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "ColumnChoice.h"
-#include "ColumnDialog.h"
-#include "FileDialogs.h"
-#include "ListEditor.h"
-#include "PlatformTestSupport.h"
-#include "TableColumn.h"
+#include "platform/ColumnChoice.h"
+#include "platform/ColumnDialog.h"
+#include "platform/FileDialogs.h"
+#include "platform/ListEditor.h"
+#include "tests/windows/support/PlatformTestSupport.h"
+#include "platform/TableColumn.h"
 
 using morvane::platform::ColumnAnswer;
 using morvane::platform::ColumnAnswerKind;

@@ -13,9 +13,9 @@
 #include <QString>
 #include <QTest>
 
-#include "ColumnChoice.h"
-#include "ListEditor.h"
-#include "MessageBox.h"
+#include "platform/ColumnChoice.h"
+#include "platform/ListEditor.h"
+#include "platform/MessageBox.h"
 
 namespace testsupport {
 
