@@ -2,9 +2,9 @@
 
 #include <QApplication>
 
-#include "ChineseTexts.h"
-#include "Fonts.h"
-#include "TmainForm.h"
+#include "Unit1/ChineseTexts.h"
+#include "platform/Fonts.h"
+#include "Unit1/TmainForm.h"
 
 int main(int argc, char* argv[])
 {

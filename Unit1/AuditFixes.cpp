@@ -1,15 +1,15 @@
-#include "AuditFixes.h"
+#include "Unit1/AuditFixes.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "EditorLines.h"
-#include "IdentifierSplit.h"
-#include "ListEditor.h"
-#include "ListTools.h"
-#include "LongWork.h"
+#include "platform/EditorLines.h"
+#include "engine/IdentifierSplit.h"
+#include "platform/ListEditor.h"
+#include "frmIdU/ListTools.h"
+#include "platform/LongWork.h"
 
 namespace morvane {
 

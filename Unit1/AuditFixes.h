@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "ListAudit.h"
+#include "engine/ListAudit.h"
 
 namespace morvane::platform {
 class ListEditor;

@@ -1,4 +1,4 @@
-#include "AuditStatus.h"
+#include "Unit1/AuditStatus.h"
 
 #include <algorithm>
 #include <array>
@@ -14,11 +14,11 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include "BackgroundAudit.h"
-#include "EditorLines.h"
-#include "ErrorDisplay.h"
-#include "LongWork.h"
-#include "TfrmId.h"
+#include "Unit1/BackgroundAudit.h"
+#include "platform/EditorLines.h"
+#include "platform/ErrorDisplay.h"
+#include "platform/LongWork.h"
+#include "frmIdU/TfrmId.h"
 
 namespace morvane {
 

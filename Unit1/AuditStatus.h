@@ -18,9 +18,9 @@
 #include <QString>
 #include <QTimer>
 
-#include "AuditFixes.h"
-#include "AuditSummary.h"
-#include "ListAudit.h"
+#include "Unit1/AuditFixes.h"
+#include "Unit1/AuditSummary.h"
+#include "engine/ListAudit.h"
 
 class QLabel;
 class QMdiArea;

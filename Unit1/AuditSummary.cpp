@@ -1,10 +1,10 @@
-#include "AuditSummary.h"
+#include "Unit1/AuditSummary.h"
 
 #include <utility>
 
 #include <QStringList>
 
-#include "AuditJudgement.h"
+#include "engine/AuditJudgement.h"
 
 namespace morvane {
 

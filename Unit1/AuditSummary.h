@@ -13,7 +13,7 @@
 
 #include <QString>
 
-#include "ListAudit.h"
+#include "engine/ListAudit.h"
 
 namespace morvane {
 

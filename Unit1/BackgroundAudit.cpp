@@ -1,4 +1,4 @@
-#include "BackgroundAudit.h"
+#include "Unit1/BackgroundAudit.h"
 
 #include <algorithm>
 #include <new>
@@ -7,8 +7,8 @@
 
 #include <Qsci/qsciscintillabase.h>
 
-#include "EditorQueries.h"
-#include "LongWork.h"
+#include "platform/EditorQueries.h"
+#include "platform/LongWork.h"
 
 namespace morvane {
 

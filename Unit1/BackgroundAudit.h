@@ -19,8 +19,8 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "ListAudit.h"
-#include "ListEditor.h"
+#include "engine/ListAudit.h"
+#include "platform/ListEditor.h"
 
 namespace morvane {
 

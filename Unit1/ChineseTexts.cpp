@@ -1,4 +1,4 @@
-#include "ChineseTexts.h"
+#include "Unit1/ChineseTexts.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

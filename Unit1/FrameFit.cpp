@@ -1,4 +1,4 @@
-#include "FrameFit.h"
+#include "Unit1/FrameFit.h"
 
 #include <algorithm>
 

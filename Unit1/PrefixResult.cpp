@@ -3,15 +3,15 @@
 
 #include <QAction>
 
-#include "AuditStatus.h"
-#include "EditorLines.h"
-#include "Exception.h"
-#include "IdList.h"
-#include "LongWork.h"
-#include "PrefixMatch.h"
-#include "TfrmId_a.h"
-#include "TfrmId_b.h"
-#include "TmainForm.h"
+#include "Unit1/AuditStatus.h"
+#include "platform/EditorLines.h"
+#include "engine/Exception.h"
+#include "engine/IdList.h"
+#include "platform/LongWork.h"
+#include "engine/PrefixMatch.h"
+#include "frmId_a_U/TfrmId_a.h"
+#include "frmId_b_U/TfrmId_b.h"
+#include "Unit1/TmainForm.h"
 
 using morvane::platform::EditorLines;
 

@@ -1,4 +1,4 @@
-#include "TmainForm.h"
+#include "Unit1/TmainForm.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -7,15 +7,15 @@
 #include <QShowEvent>
 #include <QToolButton>
 
-#include "AuditStatus.h"
-#include "ErrorDisplay.h"
-#include "FrameFit.h"
-#include "LongWork.h"
-#include "LongWorkProgress.h"
-#include "MdiArrangement.h"
-#include "MessageBox.h"
-#include "TfrmId_a.h"
-#include "TfrmId_b.h"
+#include "Unit1/AuditStatus.h"
+#include "platform/ErrorDisplay.h"
+#include "Unit1/FrameFit.h"
+#include "platform/LongWork.h"
+#include "platform/LongWorkProgress.h"
+#include "platform/MdiArrangement.h"
+#include "platform/MessageBox.h"
+#include "frmId_a_U/TfrmId_a.h"
+#include "frmId_b_U/TfrmId_b.h"
 
 namespace {
 

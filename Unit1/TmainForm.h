@@ -7,10 +7,10 @@
 
 #include <QMainWindow>
 
-#include "ActionList.h"
-#include "AuditSummary.h"
-#include "IdList.h"
-#include "SetOperations.h"
+#include "platform/ActionList.h"
+#include "Unit1/AuditSummary.h"
+#include "engine/IdList.h"
+#include "engine/SetOperations.h"
 #include "ui_mainForm.h"   // mdiArea, ToolBar, StatusBar1, MainMenu1, File1, Window1, Help1, the ten actions
 
 class QEvent;

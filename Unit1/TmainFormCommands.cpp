@@ -8,17 +8,17 @@
 #include <QMdiArea>
 #include <QTimer>
 
-#include "AuditStatus.h"
-#include "EditorLines.h"
-#include "ErrorDisplay.h"
-#include "Exception.h"
-#include "LongWork.h"
-#include "MdiArrangement.h"
-#include "SetOperations.h"
-#include "StreamedTexts.h"
-#include "TfrmId_a.h"
-#include "TfrmId_b.h"
-#include "TmainForm.h"
+#include "Unit1/AuditStatus.h"
+#include "platform/EditorLines.h"
+#include "platform/ErrorDisplay.h"
+#include "engine/Exception.h"
+#include "platform/LongWork.h"
+#include "platform/MdiArrangement.h"
+#include "engine/SetOperations.h"
+#include "platform/StreamedTexts.h"
+#include "frmId_a_U/TfrmId_a.h"
+#include "frmId_b_U/TfrmId_b.h"
+#include "Unit1/TmainForm.h"
 
 using morvane::Repeats;
 using morvane::SetOperation;

@@ -13,10 +13,10 @@
 #include <random>
 #include <string>
 
-#include "IccidConversion.h"
-#include "IdList.h"
-#include "ListAudit.h"
-#include "SetOperations.h"
+#include "engine/IccidConversion.h"
+#include "engine/IdList.h"
+#include "engine/ListAudit.h"
+#include "engine/SetOperations.h"
 
 using namespace morvane;
 

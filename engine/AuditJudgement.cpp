@@ -1,10 +1,10 @@
-#include "AuditJudgement.h"
+#include "engine/AuditJudgement.h"
 
 #include <cmath>
 #include <algorithm>
 #include <cstring>
 
-#include "LineRules.h"
+#include "engine/LineRules.h"
 
 namespace morvane {
 

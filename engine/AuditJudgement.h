@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "ListAudit.h"
+#include "engine/ListAudit.h"
 
 namespace morvane {
 

@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "Exception.h"
+#include "engine/Exception.h"
 
 namespace morvane {
 

@@ -1,14 +1,14 @@
-#include "IccidConversion.h"
+#include "engine/IccidConversion.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "Exception.h"
-#include "IdList.h"
-#include "LineRules.h"
-#include "Luhn.h"
-#include "Utf8.h"
+#include "engine/Exception.h"
+#include "engine/IdList.h"
+#include "engine/LineRules.h"
+#include "engine/internal/Luhn.h"
+#include "engine/internal/Utf8.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "IdList.h"
+#include "engine/IdList.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,10 +7,10 @@
 #include <limits>
 #include <stdexcept>
 
-#include "Bytes8.h"
-#include "LineSort.h"
-#include "SetOperations.h"
-#include "RadixSort.h"
+#include "engine/internal/Bytes8.h"
+#include "engine/internal/LineSort.h"
+#include "engine/SetOperations.h"
+#include "engine/internal/RadixSort.h"
 
 namespace morvane {
 

@@ -1,6 +1,6 @@
-#include "IdentifierSplit.h"
+#include "engine/IdentifierSplit.h"
 
-#include "LineRules.h"
+#include "engine/LineRules.h"
 
 #include <cstring>
 

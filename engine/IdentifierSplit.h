@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "IccidConversion.h"
-#include "IdList.h"
+#include "engine/IccidConversion.h"
+#include "engine/IdList.h"
 
 namespace morvane {
 

@@ -1,11 +1,11 @@
-#include "LineFilters.h"
+#include "engine/LineFilters.h"
 
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
 
-#include "LineSet.h"
-#include "ListAudit.h"
+#include "engine/internal/LineSet.h"
+#include "engine/ListAudit.h"
 
 namespace morvane {
 

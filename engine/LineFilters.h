@@ -2,7 +2,7 @@
 // Opt-in clean-ups of a whole list, for the command line: nothing in the windows'
 // operations uses them, so lines still compare exactly as they stand there.
 
-#include "IdList.h"
+#include "engine/IdList.h"
 
 namespace morvane {
 

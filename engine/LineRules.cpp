@@ -1,10 +1,10 @@
-#include "LineRules.h"
+#include "engine/LineRules.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "Bytes8.h"
+#include "engine/internal/Bytes8.h"
 
 namespace morvane {
 

@@ -1,12 +1,12 @@
-#include "ListAudit.h"
+#include "engine/ListAudit.h"
 
-#include "Bytes8.h"
-#include "Exception.h"
-#include "IdentifierSplit.h"
-#include "LineRules.h"
-#include "LineSet.h"
-#include "Luhn.h"
-#include "Orders.h"
+#include "engine/internal/Bytes8.h"
+#include "engine/Exception.h"
+#include "engine/IdentifierSplit.h"
+#include "engine/LineRules.h"
+#include "engine/internal/LineSet.h"
+#include "engine/internal/Luhn.h"
+#include "engine/Orders.h"
 
 #include <algorithm>
 #include <cstdint>

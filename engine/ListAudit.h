@@ -11,7 +11,7 @@
 #include <map>
 #include <string_view>
 
-#include "IdList.h"
+#include "engine/IdList.h"
 
 namespace morvane {
 

@@ -1,13 +1,13 @@
-#include "LongLines.h"
+#include "engine/LongLines.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include <string.h>   // memrchr
 
-#include "IccidConversion.h"
-#include "IdentifierSplit.h"
-#include "LineRules.h"
+#include "engine/IccidConversion.h"
+#include "engine/IdentifierSplit.h"
+#include "engine/LineRules.h"
 
 namespace morvane {
 

@@ -1,11 +1,11 @@
-#include "Orders.h"
+#include "engine/Orders.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "Bytes8.h"
-#include "Collation.h"
+#include "engine/internal/Bytes8.h"
+#include "engine/internal/Collation.h"
 
 namespace morvane {
 

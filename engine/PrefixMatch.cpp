@@ -1,13 +1,13 @@
-#include "PrefixMatch.h"
+#include "engine/PrefixMatch.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
-#include "Orders.h"
-#include "Utf8.h"
-#include "Walk.h"
+#include "engine/Orders.h"
+#include "engine/internal/Utf8.h"
+#include "engine/internal/Walk.h"
 
 namespace morvane {
 

@@ -11,8 +11,8 @@
 
 #include <cstddef>
 
-#include "IdList.h"
-#include "SetOperations.h"
+#include "engine/IdList.h"
+#include "engine/SetOperations.h"
 
 namespace morvane {
 

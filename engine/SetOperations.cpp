@@ -1,4 +1,4 @@
-#include "SetOperations.h"
+#include "engine/SetOperations.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "BlockWriter.h"
-#include "KeyedOutput.h"
-#include "LineSort.h"
-#include "ListForm.h"
-#include "ResultRuns.h"
-#include "Walk.h"
+#include "engine/internal/BlockWriter.h"
+#include "engine/internal/KeyedOutput.h"
+#include "engine/internal/LineSort.h"
+#include "engine/internal/ListForm.h"
+#include "engine/internal/ResultRuns.h"
+#include "engine/internal/Walk.h"
 
 namespace morvane {
 

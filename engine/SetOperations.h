@@ -16,8 +16,8 @@
 #include <memory>
 #include <string_view>
 
-#include "IdList.h"
-#include "StreamedList.h"
+#include "engine/IdList.h"
+#include "engine/StreamedList.h"
 
 namespace morvane {
 

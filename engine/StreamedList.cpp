@@ -1,4 +1,4 @@
-#include "StreamedList.h"
+#include "engine/StreamedList.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,8 +11,8 @@
 #include <sys/mman.h>
 #endif
 
-#include "LineRules.h"
-#include "ListForm.h"
+#include "engine/LineRules.h"
+#include "engine/internal/ListForm.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "Threads.h"
+#include "engine/Threads.h"
 
 #include <new>
 #include <system_error>

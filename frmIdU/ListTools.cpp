@@ -1,4 +1,4 @@
-#include "ListTools.h"
+#include "frmIdU/ListTools.h"
 
 #include <cstddef>
 #include <exception>
@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "EditorLines.h"
-#include "LongWork.h"
-#include "RewrittenLines.h"
-#include "SetOperations.h"
-#include "StreamedTexts.h"
-#include "Threads.h"
+#include "platform/EditorLines.h"
+#include "platform/LongWork.h"
+#include "frmIdU/RewrittenLines.h"
+#include "engine/SetOperations.h"
+#include "platform/StreamedTexts.h"
+#include "engine/Threads.h"
 
 using morvane::StreamedList;
 using morvane::platform::EditorLines;

@@ -2,7 +2,7 @@
 // The list window's own tools over its editor, each one editing step: 去重, and the
 // line tools 19位 and 20位. Each reads the editor's bytes in two halves at once.
 
-#include "IccidConversion.h"
+#include "engine/IccidConversion.h"
 
 namespace morvane::platform {
 class ListEditor;

@@ -1,4 +1,4 @@
-#include "RewrittenLines.h"
+#include "frmIdU/RewrittenLines.h"
 
 #include <cstring>
 

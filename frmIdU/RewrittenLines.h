@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "IccidConversion.h"
+#include "engine/IccidConversion.h"
 
 namespace morvane::listwindow {
 

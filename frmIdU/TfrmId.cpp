@@ -1,4 +1,4 @@
-#include "TfrmId.h"
+#include "frmIdU/TfrmId.h"
 
 #include <cstddef>
 #include <string>
@@ -6,13 +6,13 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 
-#include "ChildSystemMenu.h"
-#include "Clipboard.h"
-#include "EditorLines.h"
-#include "ErrorDisplay.h"
-#include "IccidConversion.h"
-#include "ListTools.h"
-#include "LongWork.h"
+#include "platform/ChildSystemMenu.h"
+#include "platform/Clipboard.h"
+#include "platform/EditorLines.h"
+#include "platform/ErrorDisplay.h"
+#include "engine/IccidConversion.h"
+#include "frmIdU/ListTools.h"
+#include "platform/LongWork.h"
 
 namespace {
 

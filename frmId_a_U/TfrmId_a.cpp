@@ -1,4 +1,4 @@
-#include "TfrmId_a.h"
+#include "frmId_a_U/TfrmId_a.h"
 
 #include "ui_frmId_a.h"
 

@@ -2,7 +2,7 @@
 // List window A, one of the two inputs of the set operations. It differs from
 // TfrmId only in its caption and icon.
 
-#include "TfrmId.h"
+#include "frmIdU/TfrmId.h"
 
 class TfrmId_a : public TfrmId {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "TfrmId_b.h"
+#include "frmId_b_U/TfrmId_b.h"
 
 #include "ui_frmId_b.h"
 

@@ -1,4 +1,4 @@
-#include "ActionList.h"
+#include "platform/ActionList.h"
 
 #include <utility>
 
@@ -6,7 +6,7 @@
 #include <QMdiArea>
 #include <QMenu>
 
-#include "ErrorDisplay.h"
+#include "platform/ErrorDisplay.h"
 
 namespace morvane::platform {
 

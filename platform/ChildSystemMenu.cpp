@@ -1,4 +1,4 @@
-#include "ChildSystemMenu.h"
+#include "platform/ChildSystemMenu.h"
 
 #include <QAction>
 #include <QKeySequence>

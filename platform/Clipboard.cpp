@@ -1,10 +1,10 @@
-#include "Clipboard.h"
+#include "platform/Clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QString>
 
-#include "LongWork.h"
+#include "platform/LongWork.h"
 
 namespace morvane::platform {
 

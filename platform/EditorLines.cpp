@@ -1,4 +1,4 @@
-#include "EditorLines.h"
+#include "platform/EditorLines.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,8 +10,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include "IdList.h"
-#include "SetOperations.h"
+#include "engine/IdList.h"
+#include "engine/SetOperations.h"
 
 namespace morvane::platform {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "ListEditor.h"
+#include "platform/ListEditor.h"
 
 namespace morvane {
 class IdList;

@@ -1,4 +1,4 @@
-#include "EditorQueries.h"
+#include "platform/EditorQueries.h"
 
 #include <algorithm>
 #include <string>
@@ -9,7 +9,7 @@
 #include <QString>
 #include <Qsci/qsciscintillabase.h>
 
-#include "ListEditor.h"
+#include "platform/ListEditor.h"
 
 namespace morvane::platform {
 

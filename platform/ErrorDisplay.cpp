@@ -1,10 +1,10 @@
-#include "ErrorDisplay.h"
+#include "platform/ErrorDisplay.h"
 
 #include <QString>
 #include <QWidget>
 
-#include "ErrorText.h"
-#include "MessageBox.h"
+#include "engine/ErrorText.h"
+#include "platform/MessageBox.h"
 
 namespace morvane::platform {
 

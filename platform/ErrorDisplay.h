@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "Exception.h"
+#include "engine/Exception.h"
 
 namespace morvane::platform {
 

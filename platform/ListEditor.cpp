@@ -1,4 +1,4 @@
-#include "ListEditor.h"
+#include "platform/ListEditor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,11 +25,11 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
-#include "EditorQueries.h"
-#include "ErrorDisplay.h"
-#include "ListFiles.h"
-#include "LongLines.h"
-#include "LongWork.h"
+#include "platform/EditorQueries.h"
+#include "platform/ErrorDisplay.h"
+#include "platform/ListFiles.h"
+#include "engine/LongLines.h"
+#include "platform/LongWork.h"
 
 namespace morvane::platform {
 

@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <Qsci/qsciscintilla.h>
 
-#include "LongLineQuestion.h"
+#include "platform/LongLineQuestion.h"
 
 class QContextMenuEvent;
 class QDragEnterEvent;

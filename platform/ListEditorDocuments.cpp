@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "ErrorDisplay.h"
-#include "LineRules.h"
-#include "ListEditor.h"
-#include "LongWork.h"
-#include "Threads.h"
+#include "platform/ErrorDisplay.h"
+#include "engine/LineRules.h"
+#include "platform/ListEditor.h"
+#include "platform/LongWork.h"
+#include "engine/Threads.h"
 
 namespace morvane::platform {
 

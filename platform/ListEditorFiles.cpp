@@ -8,12 +8,12 @@
 #include <QMenu>
 #include <QMimeData>
 
-#include "EditorLines.h"
-#include "ErrorDisplay.h"
-#include "FileDialogs.h"
-#include "ListEditor.h"
-#include "ListFiles.h"
-#include "LongWork.h"
+#include "platform/EditorLines.h"
+#include "platform/ErrorDisplay.h"
+#include "platform/FileDialogs.h"
+#include "platform/ListEditor.h"
+#include "platform/ListFiles.h"
+#include "platform/LongWork.h"
 
 namespace morvane::platform {
 

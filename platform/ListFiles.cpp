@@ -1,4 +1,4 @@
-#include "ListFiles.h"
+#include "platform/ListFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,10 +14,10 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "Exception.h"
-#include "ListEditor.h"
-#include "LongWork.h"
-#include "TextDecoding.h"
+#include "engine/Exception.h"
+#include "platform/ListEditor.h"
+#include "platform/LongWork.h"
+#include "engine/TextDecoding.h"
 
 namespace morvane::platform {
 

@@ -1,11 +1,11 @@
-#include "LongLineQuestion.h"
+#include "platform/LongLineQuestion.h"
 
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 
-#include "LongLines.h"
-#include "MessageBox.h"
+#include "engine/LongLines.h"
+#include "platform/MessageBox.h"
 
 namespace morvane::platform {
 

@@ -1,4 +1,4 @@
-#include "LongWork.h"
+#include "platform/LongWork.h"
 
 #include <atomic>
 #include <exception>
@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "LongWorkView.h"
+#include "platform/LongWorkView.h"
 
 namespace morvane::platform {
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string_view>
 
-#include "Exception.h"
+#include "engine/Exception.h"
 
 namespace morvane::platform {
 

@@ -1,4 +1,4 @@
-#include "LongWorkProgress.h"
+#include "platform/LongWorkProgress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "LongWork.h"
+#include "platform/LongWork.h"
 
 namespace morvane::platform {
 

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "LongWorkView.h"
+#include "platform/LongWorkView.h"
 
 class QLabel;
 class QProgressBar;

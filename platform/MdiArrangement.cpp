@@ -1,4 +1,4 @@
-#include "MdiArrangement.h"
+#include "platform/MdiArrangement.h"
 
 #include <algorithm>
 

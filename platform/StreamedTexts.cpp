@@ -1,9 +1,9 @@
-#include "StreamedTexts.h"
+#include "platform/StreamedTexts.h"
 
 #include <algorithm>
 
-#include "LongWork.h"
-#include "Threads.h"
+#include "platform/LongWork.h"
+#include "engine/Threads.h"
 
 namespace morvane::platform {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "StreamedList.h"
+#include "engine/StreamedList.h"
 
 namespace morvane::platform {
 

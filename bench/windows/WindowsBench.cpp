@@ -54,17 +54,17 @@
 
 #include <Qsci/qsciscintillabase.h>
 
-#include "AuditStatus.h"
-#include "EditorLines.h"
-#include "ErrorDisplay.h"
-#include "FileDialogs.h"
-#include "Fonts.h"
-#include "IdList.h"
-#include "ListAudit.h"
-#include "MessageBox.h"
-#include "TfrmId_a.h"
-#include "TfrmId_b.h"
-#include "TmainForm.h"
+#include "Unit1/AuditStatus.h"
+#include "platform/EditorLines.h"
+#include "platform/ErrorDisplay.h"
+#include "platform/FileDialogs.h"
+#include "platform/Fonts.h"
+#include "engine/IdList.h"
+#include "engine/ListAudit.h"
+#include "platform/MessageBox.h"
+#include "frmId_a_U/TfrmId_a.h"
+#include "frmId_b_U/TfrmId_b.h"
+#include "Unit1/TmainForm.h"
 
 namespace {
 

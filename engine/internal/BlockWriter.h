@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "KeyedOutput.h"
-#include "SetOperations.h"
+#include "engine/internal/KeyedOutput.h"
+#include "engine/SetOperations.h"
 
 namespace morvane::internal {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "LineRules.h"
+#include "engine/LineRules.h"
 
 namespace morvane::internal {
 

@@ -1,4 +1,4 @@
-#include "Collation.h"
+#include "engine/internal/Collation.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,9 +11,9 @@
 #include <unicode/uiter.h>
 #include <unicode/uset.h>
 
-#include "Exception.h"
-#include "LineRules.h"
-#include "Orders.h"
+#include "engine/Exception.h"
+#include "engine/LineRules.h"
+#include "engine/Orders.h"
 
 namespace morvane::internal {
 

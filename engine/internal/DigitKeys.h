@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "RadixSort.h"
+#include "engine/internal/RadixSort.h"
 
 namespace morvane::internal {
 

@@ -1,11 +1,11 @@
-#include "KeyedOutput.h"
+#include "engine/internal/KeyedOutput.h"
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "RangesInTurn.h"
-#include "Walk.h"
+#include "engine/internal/RangesInTurn.h"
+#include "engine/internal/Walk.h"
 
 namespace morvane::internal {
 

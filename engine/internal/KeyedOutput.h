@@ -10,8 +10,8 @@
 #include <span>
 #include <string>
 
-#include "NumberLines.h"
-#include "SetOperations.h"
+#include "engine/internal/NumberLines.h"
+#include "engine/SetOperations.h"
 
 namespace morvane::internal {
 

@@ -1,13 +1,13 @@
-#include "LineSort.h"
+#include "engine/internal/LineSort.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "Bytes8.h"
-#include "Collation.h"
-#include "Orders.h"
+#include "engine/internal/Bytes8.h"
+#include "engine/internal/Collation.h"
+#include "engine/Orders.h"
 
 namespace morvane::internal {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "IdList.h"
+#include "engine/IdList.h"
 
 namespace morvane::internal {
 
@@ -82,4 +82,4 @@ void WalkLines(const IdList& x, const IdList& y, IdList& result);
 
 } // namespace morvane::internal
 
-#include "LineSort.inl"
+#include "engine/internal/LineSort.inl"

@@ -1,6 +1,6 @@
 // The line walk of LineSort.h: a template over the operation's table.
 
-#include "Walk.h"
+#include "engine/internal/Walk.h"
 
 namespace morvane::internal {
 

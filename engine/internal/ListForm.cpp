@@ -1,12 +1,12 @@
-#include "ListForm.h"
+#include "engine/internal/ListForm.h"
 
 #include <algorithm>
 #include <system_error>
 
-#include "Collation.h"
-#include "Memory.h"
-#include "Orders.h"
-#include "RadixSort.h"
+#include "engine/internal/Collation.h"
+#include "engine/internal/Memory.h"
+#include "engine/Orders.h"
+#include "engine/internal/RadixSort.h"
 
 namespace morvane::internal {
 

@@ -21,9 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "DigitKeys.h"
-#include "IdList.h"
-#include "NumberLines.h"
+#include "engine/internal/DigitKeys.h"
+#include "engine/IdList.h"
+#include "engine/internal/NumberLines.h"
 
 namespace morvane::internal {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Bytes8.h"
+#include "engine/internal/Bytes8.h"
 
 namespace morvane::internal {
 

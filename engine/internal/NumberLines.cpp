@@ -1,4 +1,4 @@
-#include "NumberLines.h"
+#include "engine/internal/NumberLines.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,8 +12,8 @@
 #define MORVANE_VECTORS
 #endif
 
-#include "Bytes8.h"
-#include "Collation.h"
+#include "engine/internal/Bytes8.h"
+#include "engine/internal/Collation.h"
 
 namespace morvane::internal {
 

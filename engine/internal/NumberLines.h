@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Bytes8.h"
+#include "engine/internal/Bytes8.h"
 
 namespace morvane::internal {
 

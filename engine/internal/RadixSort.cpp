@@ -1,4 +1,4 @@
-#include "RadixSort.h"
+#include "engine/internal/RadixSort.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "Memory.h"
+#include "engine/internal/Memory.h"
 
 namespace morvane::internal {
 

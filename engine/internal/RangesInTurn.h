@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "SetOperations.h"
+#include "engine/SetOperations.h"
 
 namespace morvane::internal {
 

@@ -1,16 +1,16 @@
-#include "ResultRuns.h"
+#include "engine/internal/ResultRuns.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
 
-#include "BlockWriter.h"
-#include "KeyedOutput.h"
-#include "LineSort.h"
-#include "Orders.h"
-#include "RangesInTurn.h"
-#include "ShapeOrder.h"
+#include "engine/internal/BlockWriter.h"
+#include "engine/internal/KeyedOutput.h"
+#include "engine/internal/LineSort.h"
+#include "engine/Orders.h"
+#include "engine/internal/RangesInTurn.h"
+#include "engine/internal/ShapeOrder.h"
 
 namespace morvane::internal {
 

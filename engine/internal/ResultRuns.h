@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "DigitKeys.h"
-#include "IdList.h"
-#include "NumberLines.h"
-#include "SetOperations.h"
+#include "engine/internal/DigitKeys.h"
+#include "engine/IdList.h"
+#include "engine/internal/NumberLines.h"
+#include "engine/SetOperations.h"
 
 namespace morvane::internal {
 

@@ -1,8 +1,8 @@
-#include "ShapeOrder.h"
+#include "engine/internal/ShapeOrder.h"
 
 #include <algorithm>
 
-#include "Collation.h"
+#include "engine/internal/Collation.h"
 
 namespace morvane::internal {
 

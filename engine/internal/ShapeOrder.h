@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "NumberLines.h"
-#include "Orders.h"
+#include "engine/internal/NumberLines.h"
+#include "engine/Orders.h"
 
 namespace morvane::internal {
 

@@ -1,4 +1,4 @@
-#include "Utf8.h"
+#include "engine/internal/Utf8.h"
 
 namespace morvane::internal {
 

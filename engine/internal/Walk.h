@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "SetOperations.h"
+#include "engine/SetOperations.h"
 
 namespace morvane::internal {
 

@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-#include "AuditJudgement.h"
-#include "IccidConversion.h"
-#include "ListAudit.h"
+#include "engine/AuditJudgement.h"
+#include "engine/IccidConversion.h"
+#include "engine/ListAudit.h"
 
 using namespace morvane;
 

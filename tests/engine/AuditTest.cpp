@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "Exception.h"
-#include "IccidConversion.h"
-#include "IdList.h"
-#include "ListAudit.h"
-#include "TestSupport.h"
+#include "engine/Exception.h"
+#include "engine/IccidConversion.h"
+#include "engine/IdList.h"
+#include "engine/ListAudit.h"
+#include "tests/engine/TestSupport.h"
 
 using namespace std::string_literals;
 using namespace morvane;

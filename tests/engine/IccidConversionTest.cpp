@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "Exception.h"
-#include "IccidConversion.h"
-#include "IdList.h"
-#include "TestSupport.h"
+#include "engine/Exception.h"
+#include "engine/IccidConversion.h"
+#include "engine/IdList.h"
+#include "tests/engine/TestSupport.h"
 
 using namespace std::string_literals;
 using namespace morvane;

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "IdList.h"
-#include "Orders.h"
-#include "SetOperations.h"
-#include "TestSupport.h"
+#include "engine/IdList.h"
+#include "engine/Orders.h"
+#include "engine/SetOperations.h"
+#include "tests/engine/TestSupport.h"
 
 using namespace std::string_literals;
 using namespace morvane;

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "IccidConversion.h"
-#include "IdentifierSplit.h"
-#include "TestSupport.h"
+#include "engine/IccidConversion.h"
+#include "engine/IdentifierSplit.h"
+#include "tests/engine/TestSupport.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Bytes8.h"
-#include "Collation.h"
-#include "DigitKeys.h"
-#include "NumberLines.h"
-#include "RadixSort.h"
+#include "engine/internal/Bytes8.h"
+#include "engine/internal/Collation.h"
+#include "engine/internal/DigitKeys.h"
+#include "engine/internal/NumberLines.h"
+#include "engine/internal/RadixSort.h"
 
 using namespace std::string_literals;
 using namespace morvane::internal;

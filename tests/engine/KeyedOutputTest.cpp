@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "KeyedOutput.h"
-#include "Walk.h"
+#include "engine/internal/KeyedOutput.h"
+#include "engine/internal/Walk.h"
 
 using namespace morvane::internal;
 

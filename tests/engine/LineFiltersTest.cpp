@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
-#include "IdList.h"
-#include "LineFilters.h"
-#include "TestSupport.h"
+#include "engine/IdList.h"
+#include "engine/LineFilters.h"
+#include "tests/engine/TestSupport.h"
 
 using namespace morvane;
 using namespace morvane::test;

@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-#include "Orders.h"
-#include "SetOperations.h"
-#include "TestSupport.h"
+#include "engine/Orders.h"
+#include "engine/SetOperations.h"
+#include "tests/engine/TestSupport.h"
 
 using namespace morvane;
 using namespace morvane::test;

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <random>
 
-#include "Orders.h"
-#include "SetOperations.h"
-#include "TestSupport.h"
+#include "engine/Orders.h"
+#include "engine/SetOperations.h"
+#include "tests/engine/TestSupport.h"
 
 using namespace morvane;
 using namespace morvane::test;

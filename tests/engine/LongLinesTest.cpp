@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "IccidConversion.h"
-#include "LongLines.h"
+#include "engine/IccidConversion.h"
+#include "engine/LongLines.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "Collation.h"
-#include "Orders.h"
+#include "engine/internal/Collation.h"
+#include "engine/Orders.h"
 
 using namespace std::string_literals;
 using namespace morvane;

@@ -12,10 +12,10 @@
 #include <random>
 #include <string>
 
-#include "Orders.h"
-#include "PrefixMatch.h"
-#include "SetOperations.h"
-#include "TestSupport.h"
+#include "engine/Orders.h"
+#include "engine/PrefixMatch.h"
+#include "engine/SetOperations.h"
+#include "tests/engine/TestSupport.h"
 
 using namespace morvane;
 using namespace morvane::test;

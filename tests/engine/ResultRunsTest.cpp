@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "DigitKeys.h"
-#include "Orders.h"
-#include "ResultRuns.h"
+#include "engine/internal/DigitKeys.h"
+#include "engine/Orders.h"
+#include "engine/internal/ResultRuns.h"
 
 using namespace morvane;
 using namespace morvane::internal;

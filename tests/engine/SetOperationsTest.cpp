@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "SetOperations.h"
-#include "TestSupport.h"
+#include "engine/SetOperations.h"
+#include "tests/engine/TestSupport.h"
 
 using namespace morvane;
 using namespace morvane::test;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "NumberLines.h"
-#include "Orders.h"
-#include "ShapeOrder.h"
+#include "engine/internal/NumberLines.h"
+#include "engine/Orders.h"
+#include "engine/internal/ShapeOrder.h"
 
 using namespace morvane;
 using namespace morvane::internal;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "IdList.h"
-#include "SetOperations.h"
+#include "engine/IdList.h"
+#include "engine/SetOperations.h"
 
 using namespace std::string_literals;
 using namespace morvane;

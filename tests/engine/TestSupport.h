@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "IdList.h"
+#include "engine/IdList.h"
 
 namespace morvane::test {
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "TextDecoding.h"
+#include "engine/TextDecoding.h"
 
 namespace {
 

@@ -30,11 +30,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Exception.h"
-#include "IccidConversion.h"
-#include "IdList.h"
-#include "Orders.h"
-#include "SetOperations.h"
+#include "engine/Exception.h"
+#include "engine/IccidConversion.h"
+#include "engine/IdList.h"
+#include "engine/Orders.h"
+#include "engine/SetOperations.h"
 
 using namespace morvane;
 

@@ -1,13 +1,13 @@
-#include "AuditReport.h"
+#include "tools/morvane-sets/AuditReport.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "ErrorText.h"
-#include "AuditJudgement.h"
-#include "IdList.h"
-#include "LineFilters.h"
-#include "Output.h"
+#include "engine/ErrorText.h"
+#include "engine/AuditJudgement.h"
+#include "engine/IdList.h"
+#include "engine/LineFilters.h"
+#include "tools/morvane-sets/Output.h"
 
 namespace morvane::cli {
 

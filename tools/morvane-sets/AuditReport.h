@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ListAudit.h"
-#include "Options.h"
+#include "engine/ListAudit.h"
+#include "tools/morvane-sets/Options.h"
 
 namespace morvane::cli {
 

@@ -1,11 +1,11 @@
-#include "Options.h"
+#include "tools/morvane-sets/Options.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "AuditReport.h"
-#include "IdentifierSplit.h"
-#include "LineFilters.h"
+#include "tools/morvane-sets/AuditReport.h"
+#include "engine/IdentifierSplit.h"
+#include "engine/LineFilters.h"
 
 namespace morvane::cli {
 

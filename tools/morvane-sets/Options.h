@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "IdList.h"
+#include "engine/IdList.h"
 
 namespace morvane::cli {
 

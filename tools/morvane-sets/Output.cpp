@@ -1,4 +1,4 @@
-#include "Output.h"
+#include "tools/morvane-sets/Output.h"
 
 #include <cerrno>
 #include <cstdio>

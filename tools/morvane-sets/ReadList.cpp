@@ -1,4 +1,4 @@
-#include "ReadList.h"
+#include "tools/morvane-sets/ReadList.h"
 
 #include <cerrno>
 #include <cstdio>

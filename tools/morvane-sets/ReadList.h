@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "AuditJudgement.h"
-#include "IdList.h"
-#include "StreamedList.h"
+#include "engine/AuditJudgement.h"
+#include "engine/IdList.h"
+#include "engine/StreamedList.h"
 
 namespace morvane::cli {
 

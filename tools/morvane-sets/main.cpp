@@ -14,18 +14,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "AuditJudgement.h"
-#include "AuditReport.h"
-#include "ErrorText.h"
-#include "Exception.h"
-#include "IccidConversion.h"
-#include "IdList.h"
-#include "Options.h"
-#include "Output.h"
-#include "PrefixMatch.h"
-#include "ReadList.h"
-#include "SetOperations.h"
-#include "Threads.h"
+#include "engine/AuditJudgement.h"
+#include "tools/morvane-sets/AuditReport.h"
+#include "engine/ErrorText.h"
+#include "engine/Exception.h"
+#include "engine/IccidConversion.h"
+#include "engine/IdList.h"
+#include "tools/morvane-sets/Options.h"
+#include "tools/morvane-sets/Output.h"
+#include "engine/PrefixMatch.h"
+#include "tools/morvane-sets/ReadList.h"
+#include "engine/SetOperations.h"
+#include "engine/Threads.h"
 
 using namespace morvane;
 using namespace morvane::cli;

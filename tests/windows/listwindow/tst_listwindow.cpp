@@ -24,18 +24,18 @@
 #include <QTest>
 #include <QTimer>
 
-#include "EditorLines.h"
-#include "Fonts.h"
-#include "Exception.h"
-#include "IccidConversion.h"
-#include "IdList.h"
-#include "ListEditor.h"
-#include "MemoryBudget.h"
-#include "RewrittenLines.h"
-#include "TfrmId.h"
-#include "TfrmId_a.h"
-#include "TfrmId_b.h"
-#include "WindowTestSupport.h"
+#include "platform/EditorLines.h"
+#include "platform/Fonts.h"
+#include "engine/Exception.h"
+#include "engine/IccidConversion.h"
+#include "engine/IdList.h"
+#include "platform/ListEditor.h"
+#include "tests/windows/support/MemoryBudget.h"
+#include "frmIdU/RewrittenLines.h"
+#include "frmIdU/TfrmId.h"
+#include "frmId_a_U/TfrmId_a.h"
+#include "frmId_b_U/TfrmId_b.h"
+#include "tests/windows/support/WindowTestSupport.h"
 
 using morvane::IdList;
 using morvane::platform::BoxIcon;

@@ -6,9 +6,9 @@
 
 #include <QTest>
 
-#include "AuditSummary.h"
-#include "IccidConversion.h"
-#include "ListAudit.h"
+#include "Unit1/AuditSummary.h"
+#include "engine/IccidConversion.h"
+#include "engine/ListAudit.h"
 
 using morvane::AuditCategory;
 using morvane::Repeats;

@@ -15,9 +15,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "ChineseTexts.h"
-#include "Fonts.h"
-#include "TfrmId.h"
+#include "Unit1/ChineseTexts.h"
+#include "platform/Fonts.h"
+#include "frmIdU/TfrmId.h"
 
 namespace {
 

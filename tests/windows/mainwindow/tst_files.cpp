@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "FileDialogs.h"
-#include "WindowTestSupport.h"
+#include "platform/FileDialogs.h"
+#include "tests/windows/support/WindowTestSupport.h"
 
 using namespace testsupport;
 

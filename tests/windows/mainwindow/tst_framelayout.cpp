@@ -12,11 +12,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "FrameFit.h"
-#include "Fonts.h"
-#include "TfrmId_a.h"
-#include "TfrmId_b.h"
-#include "TmainForm.h"
+#include "Unit1/FrameFit.h"
+#include "platform/Fonts.h"
+#include "frmId_a_U/TfrmId_a.h"
+#include "frmId_b_U/TfrmId_b.h"
+#include "Unit1/TmainForm.h"
 
 class FrameLayoutTest : public QObject {
     Q_OBJECT

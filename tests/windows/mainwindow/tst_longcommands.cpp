@@ -10,10 +10,10 @@
 #include <QClipboard>
 #include <QTest>
 
-#include "AuditStatus.h"
-#include "ErrorDisplay.h"
-#include "LongWork.h"
-#include "WindowTestSupport.h"
+#include "Unit1/AuditStatus.h"
+#include "platform/ErrorDisplay.h"
+#include "platform/LongWork.h"
+#include "tests/windows/support/WindowTestSupport.h"
 
 using morvane::platform::CancelLongWork;
 using morvane::platform::SetStepObserver;

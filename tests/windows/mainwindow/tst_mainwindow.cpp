@@ -21,15 +21,15 @@
 #include <QToolTip>
 #include <QWidgetAction>
 
-#include "EditorLines.h"
-#include "Fonts.h"
-#include "IdList.h"
-#include "MemoryBudget.h"
-#include "MessageBox.h"
-#include "TfrmId_a.h"
-#include "TfrmId_b.h"
-#include "TmainForm.h"
-#include "WindowTestSupport.h"
+#include "platform/EditorLines.h"
+#include "platform/Fonts.h"
+#include "engine/IdList.h"
+#include "tests/windows/support/MemoryBudget.h"
+#include "platform/MessageBox.h"
+#include "frmId_a_U/TfrmId_a.h"
+#include "frmId_b_U/TfrmId_b.h"
+#include "Unit1/TmainForm.h"
+#include "tests/windows/support/WindowTestSupport.h"
 
 using morvane::IdList;
 using morvane::platform::BoxIcon;

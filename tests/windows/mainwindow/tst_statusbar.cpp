@@ -20,14 +20,14 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include "AuditStatus.h"
-#include "BackgroundAudit.h"
-#include "WindowTestSupport.h"
-#include "Fonts.h"
-#include "LongWork.h"
-#include "TfrmId_a.h"
-#include "TfrmId_b.h"
-#include "TmainForm.h"
+#include "Unit1/AuditStatus.h"
+#include "Unit1/BackgroundAudit.h"
+#include "tests/windows/support/WindowTestSupport.h"
+#include "platform/Fonts.h"
+#include "platform/LongWork.h"
+#include "frmId_a_U/TfrmId_a.h"
+#include "frmId_b_U/TfrmId_b.h"
+#include "Unit1/TmainForm.h"
 
 namespace {
 

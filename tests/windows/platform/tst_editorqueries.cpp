@@ -5,8 +5,8 @@
 
 #include <QTest>
 
-#include "EditorQueries.h"
-#include "ListEditor.h"
+#include "platform/EditorQueries.h"
+#include "platform/ListEditor.h"
 
 using morvane::platform::copyTextRange;
 using morvane::platform::ListEditor;

@@ -13,10 +13,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "ErrorDisplay.h"
-#include "Exception.h"
-#include "ListEditor.h"
-#include "PlatformTestSupport.h"
+#include "platform/ErrorDisplay.h"
+#include "engine/Exception.h"
+#include "platform/ListEditor.h"
+#include "tests/windows/support/PlatformTestSupport.h"
 
 using morvane::platform::BoxIcon;
 using morvane::platform::guarded;

@@ -11,9 +11,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "ActionList.h"
-#include "MdiArrangement.h"
-#include "MessageBox.h"
+#include "platform/ActionList.h"
+#include "platform/MdiArrangement.h"
+#include "platform/MessageBox.h"
 
 using namespace morvane::platform;
 

@@ -21,11 +21,11 @@
 #include <QWheelEvent>
 #include <QWidget>
 
-#include "EditorLines.h"
-#include "IdList.h"
-#include "ListEditor.h"
-#include "MemoryBudget.h"
-#include "PlatformTestSupport.h"
+#include "platform/EditorLines.h"
+#include "engine/IdList.h"
+#include "platform/ListEditor.h"
+#include "tests/windows/support/MemoryBudget.h"
+#include "tests/windows/support/PlatformTestSupport.h"
 
 using morvane::IdList;
 using morvane::platform::BoxIcon;

@@ -27,11 +27,11 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "FileDialogs.h"
-#include "ListEditor.h"
-#include "LongLines.h"
-#include "PlatformTestSupport.h"
-#include "TextDecoding.h"
+#include "platform/FileDialogs.h"
+#include "platform/ListEditor.h"
+#include "engine/LongLines.h"
+#include "tests/windows/support/PlatformTestSupport.h"
+#include "engine/TextDecoding.h"
 
 using morvane::platform::BoxIcon;
 using morvane::platform::FileDialogMode;

@@ -18,10 +18,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "ListEditor.h"
-#include "LongWork.h"
-#include "LongWorkProgress.h"
-#include "PlatformTestSupport.h"
+#include "platform/ListEditor.h"
+#include "platform/LongWork.h"
+#include "platform/LongWorkProgress.h"
+#include "tests/windows/support/PlatformTestSupport.h"
 
 using morvane::Cancelled;
 using morvane::platform::CancelRequested;

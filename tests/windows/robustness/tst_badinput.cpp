@@ -6,7 +6,7 @@
 
 #include <QRegularExpression>
 
-#include "WindowTestSupport.h"
+#include "tests/windows/support/WindowTestSupport.h"
 
 using namespace testsupport;
 using morvane::platform::BoxIcon;

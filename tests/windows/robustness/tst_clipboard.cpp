@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include "WindowTestSupport.h"
+#include "tests/windows/support/WindowTestSupport.h"
 
 using namespace testsupport;
 

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 
-#include "WindowTestSupport.h"
+#include "tests/windows/support/WindowTestSupport.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>

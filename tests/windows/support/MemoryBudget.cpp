@@ -1,4 +1,4 @@
-#include "MemoryBudget.h"
+#include "tests/windows/support/MemoryBudget.h"
 
 #include <atomic>
 #include <cstdint>

@@ -13,8 +13,8 @@
 #include <QString>
 #include <QTest>
 
-#include "ListEditor.h"
-#include "MessageBox.h"
+#include "platform/ListEditor.h"
+#include "platform/MessageBox.h"
 
 namespace testsupport {
 

@@ -12,11 +12,11 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "PlatformTestSupport.h"
-#include "TfrmId.h"
-#include "TfrmId_a.h"
-#include "TfrmId_b.h"
-#include "TmainForm.h"
+#include "tests/windows/support/PlatformTestSupport.h"
+#include "frmIdU/TfrmId.h"
+#include "frmId_a_U/TfrmId_a.h"
+#include "frmId_b_U/TfrmId_b.h"
+#include "Unit1/TmainForm.h"
 
 namespace testsupport {
 
