@@ -8,13 +8,14 @@ cmake_minimum_required(VERSION 3.25)
 set(floors
   "engine/internal|engine"
   "engine|engine"
-  "platform|engine"
-  "frmIdU|engine platform"
-  "frmId_a_U|engine platform frmIdU"
-  "frmId_b_U|engine platform frmIdU"
-  "Unit1|engine platform frmIdU frmId_a_U frmId_b_U"
-  "tools/morvane-sets|engine"
-  ".|engine platform frmIdU frmId_a_U frmId_b_U Unit1")
+  "workbook|engine"
+  "platform|engine workbook"
+  "frmIdU|engine workbook platform"
+  "frmId_a_U|engine workbook platform frmIdU"
+  "frmId_b_U|engine workbook platform frmIdU"
+  "Unit1|engine workbook platform frmIdU frmId_a_U frmId_b_U"
+  "tools/morvane-sets|engine workbook"
+  ".|engine workbook platform frmIdU frmId_a_U frmId_b_U Unit1")
 # Folders that hold no program code, or may see every floor (tests, benchmarks).
 set(outside bench tests resources scripts cmake .ci .git)
 
