@@ -7,16 +7,10 @@
 #include <random>
 #include <string>
 
-<<<<<<< HEAD
-#include "engine/AuditJudgement.h"
-#include "engine/IccidConversion.h"
-#include "engine/ListAudit.h"
-=======
 #include "engine/AuditJudgement.h"
 #include "engine/ZeroTailJudgement.h"
 #include "engine/IccidConversion.h"
 #include "engine/ListAudit.h"
->>>>>>> main
 
 using namespace morvane;
 
