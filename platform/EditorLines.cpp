@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -129,10 +130,25 @@ void EditorLines::replace(std::string_view text, History history)
 
 void EditorLines::replace(const IdList& list, History history)
 {
+    replace(prepare(list), history);
+}
+
+EditorLines::PreparedText EditorLines::prepare(const ListEditor::TextWriter& write, std::size_t bytes) const
+{
+    return editor_.prepareText(write, bytes);
+}
+
+EditorLines::PreparedText EditorLines::prepare(const IdList& list) const
+{
     std::size_t bytes = 0;
     for (std::size_t i = 0, n = list.count(); i < n; ++i)
         bytes += list.line(i).size() + 1;
-    replace([&list](const auto& sink) { WriteLines(list, sink); }, bytes, history);
+    return prepare([&list](const auto& sink) { WriteLines(list, sink); }, bytes);
+}
+
+void EditorLines::replace(PreparedText text, History history)
+{
+    editor_.showPrepared(std::move(text), history);
 }
 
 } // namespace morvane::platform

@@ -40,6 +40,13 @@ public:
     void replace(std::string_view text, History history = History::Recorded);
     void replace(const IdList& list, History history = History::Recorded);
 
+    // The same in two halves (ListEditor::prepareText): the text built, long work that
+    // changes nothing; then shown in any editor as one step.
+    using PreparedText = ListEditor::PreparedText;
+    PreparedText prepare(const ListEditor::TextWriter& write, std::size_t bytes) const;
+    PreparedText prepare(const IdList& list) const;
+    void replace(PreparedText text, History history = History::Recorded);
+
 private:
     ListEditor& editor_;
 };
