@@ -421,9 +421,10 @@ void AuditStatus::setItems(const std::vector<SummaryItem>& items, const InputsAd
             QFont bold = button->font();
             bold.setBold(true);
             button->setFont(bold);
-            const AuditCategories visits = item.visits;
-            connect(button, &QToolButton::clicked, this,
-                    [this, visits] { platform::guarded([this, visits] { goToNext(visits); }); });
+            const AuditCategories visits = item.visits, passesBy = item.passesBy;
+            connect(button, &QToolButton::clicked, this, [this, visits, passesBy] {
+                platform::guarded([this, visits, passesBy] { goToNext(visits, passesBy); });
+            });
             shown_.push_back(button);
             if (const std::optional<AuditFix> fix = fixFor(*item.trouble))
                 shown_.push_back(fixes_[static_cast<std::size_t>(*fix)]);
@@ -461,7 +462,7 @@ void AuditStatus::goToNext(AuditCategory category)
     goToNext(CategoryBit(category));
 }
 
-void AuditStatus::goToNext(AuditCategories categories)
+void AuditStatus::goToNext(AuditCategories categories, AuditCategories passingBy)
 {
     TfrmId* window = active_;
     if (!window)
@@ -483,9 +484,9 @@ void AuditStatus::goToNext(AuditCategories categories)
     const std::string_view text = EditorLines(editor).text();
     std::size_t line = ListAudit::npos;
     platform::RunOffUiThread([&] {
-        line = FindInCategories(text, categories, from);
+        line = FindInCategories(text, categories, from, passingBy);
         if (line == ListAudit::npos && from > 0)
-            line = FindInCategories(text, categories, 0);   // past the last one: round again from the top
+            line = FindInCategories(text, categories, 0, passingBy);   // past the last one: round again from the top
     });
     if (!searched || line == ListAudit::npos)
         return;

@@ -52,9 +52,10 @@ public:
                     std::function<void()> matchFirst19 = {});
 
     // Selects the next line of `category` (or of any of `categories`) after the caret
-    // in the active window and scrolls to it; past the last one, the first one.
+    // (and of none of `passingBy`) in the active window and scrolls to it; past the
+    // last one, the first one.
     void goToNext(AuditCategory category);
-    void goToNext(AuditCategories categories);
+    void goToNext(AuditCategories categories, AuditCategories passingBy = 0);
     // Applies a quick fix to every line of the active window, in one step that undo
     // takes back; trimActive is the blank-edge fix.
     void fixActive(AuditFix fix);

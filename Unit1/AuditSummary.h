@@ -25,6 +25,8 @@ struct SummaryItem {
     AuditCategories visits = 0;
     // One sentence: what the item counts, and why it matters.
     QString toolTip;
+    // Lines of `visits` also in these are counted by another item, and not visited.
+    AuditCategories passesBy = 0;
 
     bool operator==(const SummaryItem&) const = default;
 };

@@ -359,7 +359,7 @@ private slots:
         setLines(*frmId_a, {QStringLiteral("ICCID"), iccid(1) + QStringLiteral(", ") + iccid(2) + QStringLiteral("，") + iccid(3),
                             grouped});
         const QString before = frmId_a->Memo1->text();
-        QTRY_COMPARE(summary(), QStringLiteral("3个 · 含多个号码 1（共 3 个号码） · 数字分组 1 · 非数字 3"));
+        QTRY_COMPARE(summary(), QStringLiteral("3个 · 含多个号码 1（共 3 个号码） · 数字分组 1 · 非数字 1"));
         QToolButton* split = item("auditSplit");
         QToolButton* ungroup = item("auditUngroup");
         QVERIFY(split && split->isVisible() && ungroup && ungroup->isVisible());
@@ -368,7 +368,7 @@ private slots:
         const QString splitText =
             QStringList({QStringLiteral("ICCID"), iccid(1), iccid(2), iccid(3), grouped}).join(u'\n') + u'\n';
         QCOMPARE(frmId_a->Memo1->text(), splitText);
-        QTRY_COMPARE(summary(), QStringLiteral("5个 · 数字分组 1 · 20位ICCID 3 · 非数字 2"));
+        QTRY_COMPARE(summary(), QStringLiteral("5个 · 数字分组 1 · 20位ICCID 3 · 非数字 1"));
         QVERIFY(!split->isVisible());
 
         QTest::mouseClick(ungroup, Qt::LeftButton);

@@ -474,7 +474,10 @@ private slots:
         QCOMPARE(question.escapeAnswer, 2);
         QCOMPARE(question.answers[0], QStringLiteral("拆分成行(&S)"));
         QCOMPARE(question.answers[1], how == u"file" ? QStringLiteral("原样读入(&K)") : QStringLiteral("原样粘贴(&K)"));
-        QVERIFY(question.text.contains(QStringLiteral("1行超过100,000字节")));
+        // In a clerk's words: numbers (号码) and characters, never bytes.
+        QVERIFY(question.text.contains(QStringLiteral("1行长达上万个字符")));
+        QVERIFY(question.text.contains(QStringLiteral("一个号码一行")));
+        QVERIFY(!question.text.contains(QStringLiteral("字节")) && !question.text.contains(QStringLiteral("标识号")));
         QVERIFY(caught.boxes.empty());
 
         const QByteArray asItIs = "x\n" + line + "\n1\n";
