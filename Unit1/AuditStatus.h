@@ -99,6 +99,9 @@ private:
     std::vector<TfrmId*> unaudited();
     InputsAdvice adviceFor(Origin& origin);
     void showNothing();
+    // While the active window's text is being audited: its count, as its count label
+    // has it, and that the rest is being counted (`counting`) or could not be.
+    void showCountOnly(bool counting);
     void setItems(const std::vector<SummaryItem>& items, const InputsAdvice& advice);
     QToolButton* link(const QString& caption, const QString& toolTip, const QString& name);
 

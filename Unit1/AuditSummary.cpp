@@ -40,7 +40,7 @@ std::vector<SummaryItem> auditSummary(const ListAudit& audit)
             item(label + u' ' + number(n), category, CategoryBit(category), tip);
     };
 
-    plain(number(audit.lines) + QStringLiteral("个"), QStringLiteral("列表的个数：每行算一个，末尾的空行不算"));
+    items.push_back(countItem(audit.lines));
     if (audit.lines == 0)
         return items;
     if (audit.repeated() > 0) {
@@ -121,6 +121,17 @@ QString joinedSummary(const std::vector<SummaryItem>& items)
 QString originText(std::size_t aLines, std::size_t bLines, std::size_t resultLines)
 {
     return QStringLiteral("A %1 · B %2 → %3").arg(number(aLines), number(bLines), number(resultLines));
+}
+
+SummaryItem countItem(std::size_t lines)
+{
+    return {number(lines) + QStringLiteral("个"), std::nullopt, 0, QStringLiteral("列表的个数：每行算一个，末尾的空行不算。")};
+}
+
+SummaryItem originItem(std::size_t aLines, std::size_t bLines, std::size_t resultLines)
+{
+    return {originText(aLines, bLines, resultLines), std::nullopt, 0,
+            QStringLiteral("A、B 参加运算时各有多少个，结果有多少个。")};
 }
 
 InputsAdvice inputsAdvice(const ListAudit& a, const ListAudit& b, Repeats repeats, Matching matching)
