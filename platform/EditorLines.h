@@ -28,6 +28,10 @@ public:
     std::string_view text() const;
     // The selected part of the text, with the platform's line breaks.
     std::string selectedText() const;
+    // The selected bytes as they are (LF breaks), handed to `use` in at most two
+    // pieces (valid during the call only): read where they lie, never copied, and
+    // Scintilla's gap left where it is.
+    void readSelection(const std::function<void(std::string_view slice)>& use) const;
     std::size_t count() const;
     // The line that holds byte `position` of text(): the number of lines before it
     // when a line starts there.
