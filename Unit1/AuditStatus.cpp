@@ -221,7 +221,7 @@ AuditStatus::Watched& AuditStatus::watch(TfrmId& window)
             if (active_ == key) {
                 // The figures shown are of a text that is gone: until the new ones are
                 // known, the bar says so, and counts the lines as the label does.
-                showCountOnly(true);
+                platform::guarded([this] { showCountOnly(true); });
                 quiet_.start();
             }
         });
