@@ -209,14 +209,12 @@ ListEditor::PreparedText ListEditor::prepareText(const TextWriter& write, std::s
             [&] {
                 // No line of the editor holds a CR (normaliseBreaks); a CR LF pair may
                 // come split across two pieces.
-                bool afterCr = false;
+                PieceBreaks breaks;
                 std::string normalised;
                 handover.take([&](std::string_view piece) {
-                    if (afterCr && !piece.empty() && piece.front() == '\n')
-                        piece.remove_prefix(1);
+                    piece = breaks.join(piece);
                     if (piece.empty())
                         return;
-                    afterCr = piece.back() == '\r';
                     if (normaliseBreaks(piece, normalised))
                         piece = normalised;
                     if (addData(*loader, piece) != kLoaderOk)

@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "LineRules.h"
+#include "ReshapedFeed.h"
+
 namespace morvane::cli {
 
 namespace {
@@ -65,9 +68,7 @@ public:
                     tooLarge();
                     return -1;
                 }
-                if (countLines_)
-                    for (ssize_t k = 0; k < got; ++k)
-                        breaks_ += p[k] == '\n' || (p[k] == '\r' && (k + 1 == got || p[k + 1] != '\n'));
+                if (countLines_) breaks_ += pieceBreaks_.count(std::string_view(p, static_cast<std::size_t>(got)));
                 if (breaks_ > kMaxListLines) {
                     tooManyLines();
                     return -1;
@@ -105,6 +106,7 @@ private:
     std::uint64_t size_ = 0, total_ = 0, breaks_ = 0;
     bool ok_ = true;
     bool countLines_ = false;
+    PieceBreaks pieceBreaks_;
 };
 
 // Pieces that stay in the core's own cache between the copy from the kernel and the keying.
@@ -144,7 +146,8 @@ bool readWhole(const char* path, const Options& options, bool lookForTable, std:
 template <class Restart>
 bool readStreamed(const char* path, const Options& options, StreamedList& list, Restart restart)
 {
-    const auto take = [&](std::string_view text) { list.feed(text); };
+    ReshapedFeed feed(list, ReshapingOf(options));
+    const auto take = [&](std::string_view text) { feed.feed(text); };
     const auto whole = [&](Input& in) {
         std::string text;
         TextFound found;
@@ -152,7 +155,7 @@ bool readStreamed(const char* path, const Options& options, StreamedList& list, 
         text = WholeListText(std::move(text), path, options, false, found);
         list.expect(text.size());
         take(text);
-        list.finish();
+        feed.finish();
         return true;
     };
     {
@@ -174,12 +177,13 @@ bool readStreamed(const char* path, const Options& options, StreamedList& list, 
         }
         if (text.held()) text.finish();
         if (text.held()) {
-            list.finish();
+            feed.finish();
             return true;
         }
     }
     // Not UTF-8 after all (GB18030, or bytes of no encoding): the whole file decides.
     restart();
+    feed.reset();
     Input in(path);
     return in.ok() && whole(in);
 }
