@@ -2,13 +2,16 @@
 // encodings a file may come in, saves that fail without costing the old file, and
 // the question before a line longer than any identifier goes in.
 
-#include <csignal>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <random>
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -23,14 +26,20 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "Exception.h"
 #include "FileDialogs.h"
 #include "ListEditor.h"
+#include "ListFiles.h"
 #include "LongLines.h"
+#include "LongWork.h"
+#include "LongWorkView.h"
 #include "PlatformTestSupport.h"
+#include "StartUp.h"
 #include "TextDecoding.h"
 
 using morvane::platform::BoxIcon;
@@ -151,7 +160,8 @@ class ListFilesTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QApplication::setApplicationDisplayName(QStringLiteral("Morvane"));
+        // As the program runs: its start-up settings decide what a failed write does.
+        morvane::platform::applyStartUpSettings();
         QVERIFY(folder_.isValid());
     }
 
@@ -360,11 +370,7 @@ private slots:
             QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
             const rlimit small{1000, limit.rlim_max};
             QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-            const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-            restore = [limit, previous] {
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-                std::signal(SIGXFSZ, previous);
-            };
+            restore = [limit] { ::setrlimit(RLIMIT_FSIZE, &limit); };
             why = QStringLiteral("File too large");
         } else {
             if (::geteuid() == 0)
