@@ -113,6 +113,17 @@ void appendFileBytes(const QString& path, std::string& out)
     }
 }
 
+// Whether the user may write the existing file `target` (`status` its stat): the
+// system's answer for the process's own identity, and for a file of the user's own,
+// its owner's write permission too. The administrator may write any file, but a file
+// its owner made read-only (0444) is not one to overwrite unasked.
+bool mayWrite(const std::string& target, const struct stat& status)
+{
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return errno != EACCES && errno != EPERM;   // others (a read-only disk) fail as the save goes on
+    return status.st_uid != ::geteuid() || (status.st_mode & S_IWUSR) != 0;
+}
+
 // Writes all of `bytes`, in pieces; an errno on failure, 0 if written.
 int writeAll(int fd, std::string_view bytes)
 {
@@ -211,6 +222,7 @@ void writeListFile(const QString& path, std::string_view text)
     struct stat old {};
     const bool replacing = ::stat(target.c_str(), &old) == 0;
     if (replacing && S_ISDIR(old.st_mode)) throw cannotCreate(path, systemMessage(EISDIR));
+    if (replacing && !mayWrite(target, old)) throw cannotCreate(path, systemMessage(EACCES));
 
     const NewFile created = createBeside(target);
     if (created.fd < 0) throw cannotCreate(path, systemMessage(-created.fd));

@@ -27,8 +27,10 @@ std::string readListFiles(const QStringList& paths);
 // empty or ends in one: every line followed by one. The text goes into a new file
 // beside the target, which then takes the target's name (and an old file's
 // permissions) at once; through a symbolic link, the file it points to is replaced.
-// On any failure nothing is left behind and an old file is as it was; throws
-// Exception with the message for the error box.
+// An old file the user may not write is refused, as writing into it would be: the
+// folder's permission alone would let the new file take its place. On any failure
+// nothing is left behind and an old file is as it was; throws Exception with the
+// message for the error box.
 void writeListFile(const QString& path, std::string_view text);
 
 // The files a drag carries, when it carries local files only (a file manager's

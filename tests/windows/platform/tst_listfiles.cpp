@@ -274,6 +274,43 @@ private slots:
         QVERIFY(!editor.canUndo());
     }
 
+    // Saving over another user's file that the user may only read (root's 0644, in a
+    // folder anyone may write) is refused: the file keeps its text and its owner. Run
+    // as the administrator, the save is made by a child process that became `nobody`.
+    void anotherUsersFileIsRefused()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only the administrator can make a file of another user's to try this on");
+        QTemporaryDir place;
+        QVERIFY(::chmod(QFile::encodeName(place.path()).constData(), 0777) == 0);
+        const QString target = place.filePath(QStringLiteral("roots.txt"));
+        QVERIFY(writeFile(target, "old\n"));
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0644) == 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int code = 1;   // could not become nobody
+            if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) {
+                try {
+                    morvane::platform::writeListFile(target, "new\n");
+                    code = 2;   // written
+                } catch (const morvane::Exception& error) {
+                    code = std::string_view(error.what()).ends_with("Permission denied") ? 0 : 3;
+                }
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(readFile(target), QByteArray("old\n"));
+        struct stat kept {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &kept), 0);
+        QCOMPARE(kept.st_uid, uid_t{0});
+        QCOMPARE(kept.st_mode & 07777, mode_t{0644});
+        QCOMPARE(QDir(place.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("roots.txt")});
+    }
+
     // The whole list goes out, whatever is selected, every line followed by a break.
     void saveWritesEveryLine_data()
     {
@@ -344,6 +381,8 @@ private slots:
         QTest::newRow("folder missing") << QStringLiteral("missing");
         QTest::newRow("disk full while writing") << QStringLiteral("full");
         QTest::newRow("folder refuses writing") << QStringLiteral("read-only");
+        // The folder would let a new file take its place; the file itself says no.
+        QTest::newRow("a read-only file of one's own") << QStringLiteral("own 0444");
     }
 
     void failedSaveLeavesTheOldFile()
@@ -352,7 +391,8 @@ private slots:
         QTemporaryDir place;
         const QString old = place.filePath(QStringLiteral("list.txt"));
         QVERIFY(writeFile(old, "old\n"));
-        QVERIFY(::chmod(QFile::encodeName(old).constData(), 0604) == 0);
+        const mode_t mode = how == u"own 0444" ? 0444 : 0604;
+        QVERIFY(::chmod(QFile::encodeName(old).constData(), mode) == 0);
         QString target = old;
         QString why;
         // A process may write no more than its file-size limit: a disk that fills up
@@ -372,6 +412,8 @@ private slots:
             QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
             restore = [limit] { ::setrlimit(RLIMIT_FSIZE, &limit); };
             why = QStringLiteral("File too large");
+        } else if (how == u"own 0444") {
+            why = QStringLiteral("Permission denied");
         } else {
             if (::geteuid() == 0)
                 QSKIP("the administrator may write into any folder");
@@ -390,7 +432,7 @@ private slots:
         QCOMPARE(readFile(old), QByteArray("old\n"));
         struct stat kept {};
         QCOMPARE(::stat(QFile::encodeName(old).constData(), &kept), 0);
-        QCOMPARE(kept.st_mode & 07777, mode_t{0604});
+        QCOMPARE(kept.st_mode & 07777, mode);
         QCOMPARE(QDir(place.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.txt")});
         QCOMPARE(bytesOf(editor), QByteArray(5000, '7'));
     }
