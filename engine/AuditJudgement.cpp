@@ -1,10 +1,7 @@
 #include "AuditJudgement.h"
 
 #include <cmath>
-#include <algorithm>
-#include <cstring>
 
-#include "LineRules.h"
 
 namespace morvane {
 
@@ -97,57 +94,6 @@ std::optional<CheckDigitMismatch> FindCheckDigitMismatch(CheckDigitCounts first,
     if (nearlyAllRight(first) && realShareWrong(second)) return CheckDigitMismatch{true, second.wrong};
     if (nearlyAllRight(second) && realShareWrong(first)) return CheckDigitMismatch{false, first.wrong};
     return std::nullopt;
-}
-
-void CheckDigitTally::feed(std::string_view piece)
-{
-    while (!piece.empty()) {
-        const void* lf = std::memchr(piece.data(), '\n', piece.size());
-        const std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - piece.data()) : piece.size();
-        std::string_view segment = piece.substr(0, end);
-        // A CR ends a line too: before an LF, or alone.
-        while (const void* cr = std::memchr(segment.data(), '\r', segment.size())) {
-            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(cr) - segment.data());
-            endLine(segment.substr(0, at));
-            segment.remove_prefix(at + 1);
-        }
-        if (!lf) {
-            carry(segment);
-            return;
-        }
-        endLine(segment);
-        piece.remove_prefix(end + 1);
-    }
-}
-
-void CheckDigitTally::finish()
-{
-    if (carried_) endLine({});
-}
-
-void CheckDigitTally::carry(std::string_view part)
-{
-    if (part.empty()) return;   // an empty view may hold no pointer, which memcpy may not take
-    if (carried_ < sizeof head_) std::memcpy(head_ + carried_, part.data(), std::min(part.size(), sizeof head_ - carried_));
-    carried_ += part.size();
-}
-
-void CheckDigitTally::endLine(std::string_view tail)
-{
-    std::string_view line = tail;
-    if (carried_) {
-        const std::size_t length = carried_ + tail.size();
-        carry(tail);
-        carried_ = 0;
-        if (length != sizeof head_) return;
-        line = std::string_view(head_, sizeof head_);
-    }
-    // Only lines of 20 digits count: one padded with "F" or quoted needs no audit (a
-    // look at its ends is enough to pass it over).
-    if (line.size() != 20 || !IsAsciiDigit(line.front()) || !IsAsciiDigit(line.back())) return;
-    const unsigned categories = LineCategories(line);
-    if (categories & CategoryBit(AuditCategory::Iccid20)) ++counts_.right;
-    else if (categories & CategoryBit(AuditCategory::Iccid20BadCheck)) ++counts_.wrong;
 }
 
 } // namespace morvane

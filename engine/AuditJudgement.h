@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "CheckDigits.h"
 #include "ListAudit.h"
 
 namespace morvane {
@@ -45,9 +46,6 @@ AuditCategories TroubleCategories(const ListAudit& audit) noexcept;
 // --- two lists -------------------------------------------------------------------
 
 // A list's 20-digit lines: with a right check digit, and without.
-struct CheckDigitCounts {
-    std::size_t right = 0, wrong = 0;
-};
 CheckDigitCounts CheckDigitsOf(const ListAudit& audit) noexcept;
 
 // One list's 20-digit lines nearly all carry a right check digit (as completing them
@@ -58,22 +56,5 @@ struct CheckDigitMismatch {
     std::size_t wrong;   // the other's 20-digit lines without a right check digit
 };
 std::optional<CheckDigitMismatch> FindCheckDigitMismatch(CheckDigitCounts first, CheckDigitCounts second) noexcept;
-
-// Counts the 20-digit lines of a text that comes in pieces, as StreamedList takes it
-// (lines end in LF, CR LF or a lone CR and may run across pieces).
-class CheckDigitTally {
-public:
-    void feed(std::string_view piece);
-    void finish();
-    CheckDigitCounts counts() const noexcept { return counts_; }
-
-private:
-    void endLine(std::string_view tail);
-    void carry(std::string_view part);
-
-    CheckDigitCounts counts_;
-    char head_[20] = {};
-    std::size_t carried_ = 0;   // bytes of the unfinished line; only its first 20 kept
-};
 
 } // namespace morvane

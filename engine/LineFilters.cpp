@@ -6,6 +6,7 @@
 
 #include "LineSet.h"
 #include "ListAudit.h"
+#include "Utf8.h"
 
 namespace morvane {
 
@@ -17,22 +18,38 @@ IdList TrimmedLines(const IdList& list)
     return out;
 }
 
-IdList FirstOfEachLine(const IdList& list)
+namespace {
+
+// Each distinct key once, by its first line; `keyOf` makes a line's key.
+template <class KeyOf>
+IdList firstOfEach(const IdList& list, KeyOf keyOf)
 {
     if (list.count() >= std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("list too long to find its distinct lines");
     IdList out;
     out.reserve(list.count(), list.bufferBytes());
-    auto resolve = [&list](std::uint32_t ref) { return list.line(ref); };
+    auto resolve = [&list, &keyOf](std::uint32_t ref) { return keyOf(list.line(ref)); };
     internal::DistinctWalk walk(list.count(), resolve);
     auto onLine = [&](std::size_t index, bool isNew) {
         if (isNew) out.append(list.line(index));
         return true;
     };
     for (std::size_t i = 0, n = list.count(); i < n; ++i)
-        walk.add(list.line(i), static_cast<std::uint32_t>(i), i, onLine);
+        walk.add(keyOf(list.line(i)), static_cast<std::uint32_t>(i), i, onLine);
     walk.finish(onLine);
     return out;
+}
+
+} // namespace
+
+IdList FirstOfEachLine(const IdList& list)
+{
+    return firstOfEach(list, [](std::string_view line) { return line; });
+}
+
+IdList FirstOfEachKey(const IdList& list, std::size_t chars)
+{
+    return firstOfEach(list, [chars](std::string_view line) { return internal::Utf8Prefix(line, chars); });
 }
 
 } // namespace morvane

@@ -14,4 +14,9 @@ IdList TrimmedLines(const IdList& list);
 // when their bytes differ.
 IdList FirstOfEachLine(const IdList& list);
 
+// Each key once, by the first line that has it, at that line's place: a key is a
+// line's first `chars` characters (the whole line if it is shorter). What a match on
+// the first N characters takes for one card.
+IdList FirstOfEachKey(const IdList& list, std::size_t chars);
+
 } // namespace morvane

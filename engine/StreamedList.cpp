@@ -88,6 +88,13 @@ StreamedList::~StreamedList() = default;
 
 void StreamedList::expect(std::size_t bytes) { form_->expect(bytes); }
 
+void StreamedList::countCheckDigits() noexcept { form_->countCheckDigits(); }
+
+CheckDigitCounts StreamedList::checkDigits() const noexcept
+{
+    return {form_->rightCheckDigits(), form_->twentyDigitLines() - form_->rightCheckDigits()};
+}
+
 std::size_t StreamedList::pastBreak(std::string_view s, std::size_t at) noexcept
 {
     if (s[at] == '\r' && at + 1 == s.size()) skipLf_ = true;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "CheckDigits.h"
+
 namespace morvane {
 
 namespace internal {
@@ -23,6 +25,11 @@ public:
 
     // The text will be about this many bytes (a file's size): room is made once.
     void expect(std::size_t bytes);
+
+    // Asks, before the first line, for the check digits of the 20-digit lines,
+    // counted as they are keyed (at no second pass over the text); known after finish.
+    void countCheckDigits() noexcept;
+    CheckDigitCounts checkDigits() const noexcept;
 
     // The next piece of the text. Lines end in LF, CR LF or a lone CR, and may run
     // across pieces.

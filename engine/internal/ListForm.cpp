@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "Collation.h"
+#include "Luhn.h"
 #include "Memory.h"
 #include "Orders.h"
 #include "RadixSort.h"
@@ -42,17 +43,19 @@ const char* ListForm::takeRun(const char* p, const char* end)
 {
     const std::size_t n = parts_.size();
     if (current_ >= n) return p;
+    std::size_t* const rightChecks = checking_ ? &right_ : nullptr;
     for (;;) {
         ShapePart& part = parts_[current_];
         const std::size_t had = part.keys.size();
         if (part.reader.usable()) {
-            p = part.reader.readRun(p, end, part.keys);
+            p = part.reader.readRun(p, end, part.keys, rightChecks);
         } else {
             const std::size_t length = part.shape.length();
             std::uint64_t number;
             while (end - p > static_cast<std::ptrdiff_t>(length) && p[length] == '\n' &&
                    ReadNumber(std::string_view(p, length), part.shape, number)) {
                 part.keys.push_back(number);
+                check(part, std::string_view(p, length));
                 p += length + 1;
             }
         }
@@ -70,7 +73,7 @@ const char* ListForm::takeRun(const char* p, const char* end)
         const std::size_t before = held();
         std::size_t last = current_;
         const char* const from = p;
-        p = NumberLineReader::readInTurn(readers, keys, n, last, p, end);
+        p = NumberLineReader::readInTurn(readers, keys, n, last, p, end, rightChecks);
         if (p == from) return p;
         keyed_ += held() - before;
         current_ = last;
@@ -86,6 +89,7 @@ void ListForm::take(std::string_view line)
         const std::size_t at = current_ + k < n ? current_ + k : current_ + k - n;
         if (ReadNumber(line, parts_[at].shape, number)) {
             parts_[at].keys.push_back(number);
+            check(parts_[at], line);
             current_ = at;
             ++keyed_;
             return;
@@ -115,7 +119,9 @@ void ListForm::takeOther(std::string_view line)
             if (parts_.size() < kMaxShapes) {
                 std::uint64_t number;
                 ReadNumber(line, shape, number);
-                addPart(shape).keys.push_back(number);
+                ShapePart& part = addPart(shape);
+                part.keys.push_back(number);
+                check(part, line);
                 current_ = parts_.size() - 1;
                 ++keyed_;
                 return;
@@ -170,8 +176,30 @@ void ListForm::settleVerdict()
     current_ = 0;
 }
 
+void ListForm::check(const ShapePart& part, std::string_view line) noexcept
+{
+    if (checking_ && part.reader.twentyDigits()) right_ += LuhnDigitOf19(line.data()) == line[19];
+}
+
+void ListForm::settleCheckDigits()
+{
+    if (!checking_) return;
+    checking_ = false;
+    twenty_ = 0;
+    for (const ShapePart& part : parts_)
+        if (part.reader.twentyDigits()) twenty_ += part.keys.size();
+    // Lines held as text were not keyed: a list mostly text, or a shape past the limit.
+    for (std::size_t i = 0, n = rest_.count(); i < n; ++i) {
+        const std::string_view line = rest_.line(i);
+        if (line.size() != 20 || !IsDigitLine(line)) continue;
+        ++twenty_;
+        right_ += LuhnDigitOf19(line.data()) == line[19];
+    }
+}
+
 void ListForm::sortKeys()
 {
+    settleCheckDigits();
     settleVerdict();
     for (ShapePart& part : parts_) RadixSort(part.keys.data(), part.keys.size());
     RadixSort(wide_.data(), wide_.size());

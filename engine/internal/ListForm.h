@@ -46,6 +46,13 @@ public:
     // The text will be about this many bytes.
     void expect(std::size_t bytes) noexcept { expected_ = bytes; }
 
+    // Counts, from here on, the lines of 20 ASCII digits and those of them whose last
+    // is the Luhn digit of the first 19, while their bytes are keyed: settled by
+    // sortKeys, which also counts such lines held as text.
+    void countCheckDigits() noexcept { checking_ = true; }
+    std::size_t twentyDigitLines() const noexcept { return twenty_; }
+    std::size_t rightCheckDigits() const noexcept { return right_; }
+
     // Takes one line (without its break).
     void take(std::string_view line);
 
@@ -79,6 +86,9 @@ private:
     void awaitVerdict();
     void settleVerdict();
     ShapePart& addPart(const NumberShape& shape);
+    // The check digit of a line keyed into `part`, when counted.
+    void check(const ShapePart& part, std::string_view line) noexcept;
+    void settleCheckDigits();
 
     std::vector<ShapePart> parts_;
     std::vector<NumberShape> refused_;   // shapes seen whose lines do not order as numbers
@@ -90,6 +100,8 @@ private:
     bool asText_ = false;
     bool mixed_ = false;
     bool provisional_ = false;   // parts keyed before the collator's verdict
+    bool checking_ = false;
+    std::size_t right_ = 0, twenty_ = 0;
     std::thread verdict_;
 };
 

@@ -14,6 +14,7 @@
 
 #include "Bytes8.h"
 #include "Collation.h"
+#include "Luhn.h"
 
 namespace morvane::internal {
 
@@ -47,6 +48,7 @@ NumberLineReader::NumberLineReader(const NumberShape& shape)
 {
     const std::size_t h = shape.head.size(), t = shape.digits, tl = shape.tail.size();
     length_ = shape.length();
+    twentyDigits_ = h == 1 && IsAsciiDigit(shape.head[0]) && t == kMaxNumberDigits && tl == 0;
     // Every word read lies within the line and its LF.
     usable_ = length_ >= 7 && h <= 8 && tl <= 7 && t >= 1 && t <= kMaxNumberDigits && (t >= 8 || h + t >= 8);
     if (!usable_) return;
@@ -83,41 +85,77 @@ constexpr std::size_t kBatch = 256;
 
 } // namespace
 
-template <int kGroups, bool kPartial>
-const char* NumberLineReader::readWords(const char* p, const char* end, std::vector<std::uint64_t>& numbers) const
+template <int kGroups, bool kPartial, bool kChecks>
+const char* NumberLineReader::readWords(const char* p, const char* end, std::vector<std::uint64_t>& numbers,
+                                        std::size_t* rightChecks) const
 {
     const NumberLineReader r = *this;
     const std::size_t step = r.length_ + 1;
     std::uint64_t batch[kBatch];
+    std::size_t right = 0;
     for (;;) {
         std::size_t k = 0;
         while (k < kBatch && static_cast<std::size_t>(end - p) >= step && r.read<kGroups, kPartial>(p, batch[k])) {
+            if constexpr (kChecks) right += LuhnDigitOf19(p) == p[19];
             p += step;
             ++k;
         }
         numbers.insert(numbers.end(), batch, batch + k);
-        if (k < kBatch) return p;
+        if (k < kBatch) {
+            if constexpr (kChecks) *rightChecks += right;
+            return p;
+        }
     }
 }
 
-const char* NumberLineReader::readRunWords(const char* p, const char* end, std::vector<std::uint64_t>& numbers) const
+const char* NumberLineReader::readRunWords(const char* p, const char* end, std::vector<std::uint64_t>& numbers,
+                                           std::size_t* rightChecks) const
 {
+    if (rightChecks && twentyDigits_) return readWords<2, true, true>(p, end, numbers, rightChecks);
     switch (groups_ * 2 + partial_) {
-    case 1: return readWords<0, true>(p, end, numbers);
-    case 2: return readWords<1, false>(p, end, numbers);
-    case 3: return readWords<1, true>(p, end, numbers);
-    case 4: return readWords<2, false>(p, end, numbers);
-    default: return readWords<2, true>(p, end, numbers);
+    case 1: return readWords<0, true, false>(p, end, numbers, nullptr);
+    case 2: return readWords<1, false, false>(p, end, numbers, nullptr);
+    case 3: return readWords<1, true, false>(p, end, numbers, nullptr);
+    case 4: return readWords<2, false, false>(p, end, numbers, nullptr);
+    default: return readWords<2, true, false>(p, end, numbers, nullptr);
     }
 }
 
 #if MORVANE_HAS_VECTORS
 
+namespace {
+
+// Whether the 20 digits at p end in the Luhn digit of the first 19, given the last
+// sixteen less '0' (the reader's vector): each digit at an even place (counted from
+// the first, 0) is replaced by the digit sum of its double, and all of them add up
+// to a multiple of ten.
+__attribute__((target("ssse3"))) inline __m128i luhnWeights(__m128i d) noexcept
+{
+    const __m128i doubled = _mm_setr_epi8(0, 2, 4, 6, 8, 1, 3, 5, 7, 9, 0, 0, 0, 0, 0, 0);
+    const __m128i evens = _mm_setr_epi8(-1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0);
+    return _mm_or_si128(_mm_and_si128(evens, _mm_shuffle_epi8(doubled, d)), _mm_andnot_si128(evens, d));
+}
+
+__attribute__((target("ssse3"))) inline bool luhnRight(const char* p, __m128i last16) noexcept
+{
+    std::uint32_t first4;
+    std::memcpy(&first4, p, 4);
+    const __m128i head = _mm_sub_epi8(_mm_cvtsi32_si128(static_cast<int>(first4)), _mm_setr_epi8('0', '0', '0', '0', 0,
+                                                                                                0, 0, 0, 0, 0, 0, 0,
+                                                                                                0, 0, 0, 0));
+    const __m128i sums = _mm_sad_epu8(_mm_add_epi8(luhnWeights(head), luhnWeights(last16)), _mm_setzero_si128());
+    const auto sum = static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+    return sum % 10 == 0;
+}
+
+} // namespace
+
 // Sixteen digits at once: tested, then paired, quadrupled and octupled by
 // multiply-adds, which leaves the two groups of eight in the low two lanes.
-template <bool kPartial>
+template <bool kPartial, bool kChecks>
 __attribute__((target("ssse3"))) const char* NumberLineReader::readVector(const char* p, const char* end,
-                                                                          std::vector<std::uint64_t>& numbers) const
+                                                                          std::vector<std::uint64_t>& numbers,
+                                                                          std::size_t* rightChecks) const
 {
     const NumberLineReader r = *this;
     const std::size_t step = r.length_ + 1;
@@ -126,6 +164,7 @@ __attribute__((target("ssse3"))) const char* NumberLineReader::readVector(const 
     const __m128i hundreds = _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1);
     const __m128i tenThousands = _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1);
     std::uint64_t batch[kBatch];
+    std::size_t right = 0;
     for (;;) {
         std::size_t k = 0;
         for (; k < kBatch && static_cast<std::size_t>(end - p) >= step; ++k, p += step) {
@@ -138,6 +177,7 @@ __attribute__((target("ssse3"))) const char* NumberLineReader::readVector(const 
             const __m128i d = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + r.groupsAt_)), zero);
             const int digits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, nine), d));
             if (bad || digits != 0xFFFF) break;
+            if constexpr (kChecks) right += luhnRight(p, d);
             __m128i v = _mm_madd_epi16(_mm_maddubs_epi16(d, tens), hundreds);
             v = _mm_madd_epi16(_mm_packs_epi32(v, v), tenThousands);
             const auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
@@ -145,7 +185,10 @@ __attribute__((target("ssse3"))) const char* NumberLineReader::readVector(const 
             batch[k] = (top * 100000000u + high) * 100000000u + low;
         }
         numbers.insert(numbers.end(), batch, batch + k);
-        if (k < kBatch) return p;
+        if (k < kBatch) {
+            if constexpr (kChecks) *rightChecks += right;
+            return p;
+        }
     }
 }
 
@@ -171,18 +214,24 @@ __attribute__((target("ssse3"))) inline bool NumberLineReader::readOneVector(con
     return bad == 0 && digits == 0xFFFF;
 }
 
-const char* NumberLineReader::readRun(const char* p, const char* end, std::vector<std::uint64_t>& numbers) const
+const char* NumberLineReader::readRun(const char* p, const char* end, std::vector<std::uint64_t>& numbers,
+                                      std::size_t* rightChecks) const
 {
     static const bool vectors = __builtin_cpu_supports("ssse3");
-    if (groups_ == 2 && vectors) return partial_ ? readVector<true>(p, end, numbers) : readVector<false>(p, end, numbers);
-    return readRunWords(p, end, numbers);
+    if (groups_ == 2 && vectors) {
+        if (rightChecks && twentyDigits_) return readVector<true, true>(p, end, numbers, rightChecks);
+        return partial_ ? readVector<true, false>(p, end, numbers, nullptr)
+                        : readVector<false, false>(p, end, numbers, nullptr);
+    }
+    return readRunWords(p, end, numbers, rightChecks);
 }
 
 #else
 
-const char* NumberLineReader::readRun(const char* p, const char* end, std::vector<std::uint64_t>& numbers) const
+const char* NumberLineReader::readRun(const char* p, const char* end, std::vector<std::uint64_t>& numbers,
+                                      std::size_t* rightChecks) const
 {
-    return readRunWords(p, end, numbers);
+    return readRunWords(p, end, numbers, rightChecks);
 }
 
 #endif
@@ -191,7 +240,8 @@ template <bool kVectors>
 MORVANE_VECTORS const char* NumberLineReader::readInTurnAs(const NumberLineReader* const* readers,
                                                                             std::vector<std::uint64_t>* const* numbers,
                                                                             std::size_t n, std::size_t& last,
-                                                                            const char* p, const char* end)
+                                                                            const char* p, const char* end,
+                                                                            std::size_t* rightChecks)
 {
     // Shapes mixed at random come a few lines of one in a row now and then.
     constexpr std::size_t kRunAfter = 4;
@@ -216,6 +266,7 @@ MORVANE_VECTORS const char* NumberLineReader::readInTurnAs(const NumberLineReade
         }
         if (k == n) return p;
         numbers[at]->push_back(value);
+        if (rightChecks && readers[at]->twentyDigits_) *rightChecks += LuhnDigitOf19(p) == p[19];
         p += readers[at]->length_ + 1;
         same = at == last ? same + 1 : 1;
         last = at;
@@ -225,13 +276,13 @@ MORVANE_VECTORS const char* NumberLineReader::readInTurnAs(const NumberLineReade
 
 const char* NumberLineReader::readInTurn(const NumberLineReader* const* readers,
                                          std::vector<std::uint64_t>* const* numbers, std::size_t n, std::size_t& last,
-                                         const char* p, const char* end)
+                                         const char* p, const char* end, std::size_t* rightChecks)
 {
 #if MORVANE_HAS_VECTORS
     static const bool vectors = __builtin_cpu_supports("ssse3");
-    if (vectors) return readInTurnAs<true>(readers, numbers, n, last, p, end);
+    if (vectors) return readInTurnAs<true>(readers, numbers, n, last, p, end, rightChecks);
 #endif
-    return readInTurnAs<false>(readers, numbers, n, last, p, end);
+    return readInTurnAs<false>(readers, numbers, n, last, p, end, rightChecks);
 }
 
 void WriteNumber(std::uint64_t value, const NumberShape& shape, char* out) noexcept

@@ -106,21 +106,29 @@ public:
         return bad == 0;
     }
 
+    // Whether the shape's lines are 20 ASCII digits: those have a check digit to count.
+    bool twentyDigits() const noexcept { return twentyDigits_; }
+
     // Reads the lines from p on, up to `end`, as far as they have the shape: appends
     // their numbers and returns where they stop. Where the processor can, the last
-    // sixteen digits are parsed as one vector.
-    const char* readRun(const char* p, const char* end, std::vector<std::uint64_t>& numbers) const;
+    // sixteen digits are parsed as one vector. With `rightChecks`, lines of 20 digits
+    // whose last is the Luhn digit of the first 19 are counted there as they are read
+    // (their bytes are at hand: a second pass would read them all again).
+    const char* readRun(const char* p, const char* end, std::vector<std::uint64_t>& numbers,
+                        std::size_t* rightChecks = nullptr) const;
 
     // The same, a word at a time only.
-    const char* readRunWords(const char* p, const char* end, std::vector<std::uint64_t>& numbers) const;
+    const char* readRunWords(const char* p, const char* end, std::vector<std::uint64_t>& numbers,
+                             std::size_t* rightChecks = nullptr) const;
 
     // Reads lines of several shapes that come in turn (half the ICCIDs padded), each
     // ending in LF, as the reader after `last` (then the one after it, ...) reads them,
     // appending each number to its reader's `numbers`. Stops at a line none of them
     // reads, or after a few lines of one reader in a row (a run: readRun's). `last`
-    // becomes the reader of the last line read.
+    // becomes the reader of the last line read. `rightChecks` as for readRun.
     static const char* readInTurn(const NumberLineReader* const* readers, std::vector<std::uint64_t>* const* numbers,
-                                  std::size_t n, std::size_t& last, const char* p, const char* end);
+                                  std::size_t n, std::size_t& last, const char* p, const char* end,
+                                  std::size_t* rightChecks = nullptr);
 
     // One line as read(), the template arguments chosen at run time.
     bool read(const char* p, std::uint64_t& value) const noexcept
@@ -145,17 +153,21 @@ private:
     {
         return ((Load8(p + topAt_) << topShift_) & topMask_) | topFill_;
     }
-    template <int kGroups, bool kPartial>
-    const char* readWords(const char* p, const char* end, std::vector<std::uint64_t>& numbers) const;
-    template <bool kPartial>
-    const char* readVector(const char* p, const char* end, std::vector<std::uint64_t>& numbers) const;
+    template <int kGroups, bool kPartial, bool kChecks>
+    const char* readWords(const char* p, const char* end, std::vector<std::uint64_t>& numbers,
+                          std::size_t* rightChecks) const;
+    template <bool kPartial, bool kChecks>
+    const char* readVector(const char* p, const char* end, std::vector<std::uint64_t>& numbers,
+                           std::size_t* rightChecks) const;
     template <bool kVectors>
     static const char* readInTurnAs(const NumberLineReader* const* readers, std::vector<std::uint64_t>* const* numbers,
-                                    std::size_t n, std::size_t& last, const char* p, const char* end);
+                                    std::size_t n, std::size_t& last, const char* p, const char* end,
+                                    std::size_t* rightChecks);
     template <bool kPartial>
     bool readOneVector(const char* p, std::uint64_t& value) const noexcept;
 
     bool usable_ = false;
+    bool twentyDigits_ = false;
     std::size_t length_ = 0;
     int groups_ = 0;
     bool partial_ = false;

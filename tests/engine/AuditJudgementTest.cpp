@@ -133,26 +133,4 @@ TEST(AuditJudgement, CheckDigitMismatchTable)
     }
 }
 
-// The tally agrees with the audit of the whole text, at every split into two pieces
-// and with the text fed a byte at a time.
-TEST(AuditJudgement, CheckDigitTallyAgreesWithTheAuditAtEverySplit)
-{
-    const std::string text = "89860112345678901237\r\n89860112345678901230\r8986011234567890123\n" +
-                             std::string("x89860112345678901237\n89860112345678901237 \n\n89860112345678901237");
-    const ListAudit audit = AuditText(text);
-    for (std::size_t split = 0; split <= text.size(); ++split) {
-        CheckDigitTally tally;
-        tally.feed(std::string_view(text).substr(0, split));
-        tally.feed(std::string_view(text).substr(split));
-        tally.finish();
-        EXPECT_EQ(tally.counts().right, audit.count(C::Iccid20)) << split;
-        EXPECT_EQ(tally.counts().wrong, audit.count(C::Iccid20BadCheck)) << split;
-    }
-    CheckDigitTally bytes;
-    for (char c : text) bytes.feed(std::string_view(&c, 1));
-    bytes.finish();
-    EXPECT_EQ(bytes.counts().right, 2u);
-    EXPECT_EQ(bytes.counts().wrong, 1u);
-}
-
 } // namespace

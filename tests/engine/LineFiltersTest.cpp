@@ -44,4 +44,15 @@ TEST(LineFiltersTest, FirstOfEachLineKeepsOneEmptyLine)
     EXPECT_EQ(FirstOfEachLine(IdList{}).count(), 0u);
 }
 
+// A card whole and "F"-padded, or twice: one key, the first line kept where it stood.
+// Keys count characters, never cutting one.
+TEST(LineFiltersTest, FirstOfEachKeyKeepsACardsFirstLine)
+{
+    const IdList list = ListOf({"8986001234567890123F", "898600123456789012", "89860012345678901234",
+                                "8986001234567890123", "中文卡一", "中文卡二", "中文"});
+    EXPECT_EQ(LinesOf(FirstOfEachKey(list, 19)),
+              (Lines{"8986001234567890123F", "898600123456789012", "中文卡一", "中文卡二", "中文"}));
+    EXPECT_EQ(LinesOf(FirstOfEachKey(list, 2)), (Lines{"8986001234567890123F", "中文卡一"}));
+}
+
 } // namespace

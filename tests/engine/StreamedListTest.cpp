@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "IccidConversion.h"
 #include "IdList.h"
+#include "ListAudit.h"
 #include "SetOperations.h"
 
 using namespace std::string_literals;
@@ -94,6 +97,61 @@ TEST(StreamedList, EverySplitGivesTheWholeTextsResults)
                     ASSERT_EQ(got, results[k]) << "operation " << k;
                 }
             }
+    }
+}
+
+// Lines of 20 digits, right or wrong in their last digit at random, first digits drawn
+// from `firsts`; every `other`-th line is `filler` instead (0: none).
+std::string Iccids(std::size_t lines, const std::string& firsts, std::size_t other = 0, const std::string& filler = "")
+{
+    std::mt19937 random(static_cast<unsigned>(lines * 31 + firsts.size()));
+    std::string text;
+    for (std::size_t i = 0; i < lines; ++i) {
+        if (other && i % other == 0) {
+            text += filler + "\n";
+            continue;
+        }
+        std::string line(1, firsts[random() % firsts.size()]);
+        for (int k = 0; k < 18; ++k) line += static_cast<char>('0' + random() % 10);
+        line += random() % 2 ? LuhnCheckDigit(line) : std::string(1, static_cast<char>('0' + random() % 10));
+        text += line + "\n";
+    }
+    return text;
+}
+
+// The check digits counted while the lines are keyed are the audit's, whichever way
+// a line is keyed (a run of one shape, shapes in turn, one line at a time, held as
+// text) and wherever the pieces are cut.
+TEST(StreamedList, CheckDigitsCountedWhileKeyingAreTheAudits)
+{
+    std::string past16Shapes;
+    for (int k = 0; k < 20; ++k) past16Shapes += std::string(k, 'x') + "1\n";
+    const std::string texts[] = {
+        "89860112345678901237\r\n89860112345678901230\r8986011234567890123\nx89860112345678901237\n"
+        "89860112345678901237 \n\n89860112345678901237",
+        Iccids(600, "8"),
+        Iccids(600, "89"),                                  // two shapes in turn
+        Iccids(600, "8", 2, "8986011234567890123F"),        // ICCIDs beside padded ones
+        Iccids(300, "8", 3, "some text") + Iccids(100, "8"),   // mostly text: held as text
+        past16Shapes + Iccids(200, "0123456789"),           // twenty-digit shapes past the limit
+    };
+    for (const std::string& text : texts) {
+        const ListAudit audit = AuditText(text);
+        for (std::size_t cut = 0; cut <= text.size(); cut += text.size() < 200 ? 1 : 37) {
+            StreamedList list;
+            list.countCheckDigits();
+            list.feed(std::string_view(text).substr(0, cut));
+            list.feed(std::string_view(text).substr(cut));
+            list.finish();
+            ASSERT_EQ(list.checkDigits().right, audit.count(AuditCategory::Iccid20)) << text.substr(0, 60) << cut;
+            ASSERT_EQ(list.checkDigits().wrong, audit.count(AuditCategory::Iccid20BadCheck)) << cut;
+        }
+        StreamedList bytes;
+        bytes.countCheckDigits();
+        for (char c : text) bytes.feed(std::string_view(&c, 1));
+        bytes.finish();
+        EXPECT_EQ(bytes.checkDigits().right, audit.count(AuditCategory::Iccid20));
+        EXPECT_EQ(bytes.checkDigits().wrong, audit.count(AuditCategory::Iccid20BadCheck));
     }
 }
 

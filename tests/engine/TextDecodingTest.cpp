@@ -5,14 +5,35 @@
 #include <random>
 #include <string>
 
+#include <unicode/ucnv.h>
+
 #include "TextDecoding.h"
 
 namespace {
 
+using morvane::DecodedText;
 using morvane::DecodeText;
 using morvane::TextEncoding;
 
 const std::string kFFFD = "\xEF\xBF\xBD";
+
+// ICU's own conversion, stopping at any byte sequence that is no character.
+bool IcuGb18030(std::string_view bytes, std::string& out)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* gb = ucnv_open("gb18030", &status);
+    UConverter* utf8 = ucnv_open("UTF-8", &status);
+    ucnv_setToUCallBack(gb, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    out.resize(bytes.size() * 2 + 4);
+    char* target = out.data();
+    const char* source = bytes.data();
+    ucnv_convertEx(utf8, gb, &target, out.data() + out.size(), &source, bytes.data() + bytes.size(), nullptr, nullptr,
+                   nullptr, nullptr, true, true, &status);
+    ucnv_close(gb);
+    ucnv_close(utf8);
+    out.resize(static_cast<std::size_t>(target - out.data()));
+    return U_SUCCESS(status) && source == bytes.data() + bytes.size();
+}
 
 struct DecodeCase {
     const char* name;
@@ -35,8 +56,14 @@ TEST(TextDecoding, DecodeTextTable)
         {"GB18030 four-byte no-break space", "8986\x81\x30\x84\x32", "8986\xC2\xA0", TextEncoding::Gb18030},
         {"GB18030 outside the BMP", "\x94\x39\xFC\x36", "\xF0\x9F\x98\x80", TextEncoding::Gb18030},
         {"GB18030 byte-order mark dropped", "\x84\x31\x95\x33\xA2\xE3", "€", TextEncoding::Gb18030},
+        // UTF-16: by the mark, or by the zero high bytes of its ASCII.
+        {"UTF-16LE mark", std::string("\xFF\xFE" "1\0\n\0\x2D\x4E", 8), "1\n中", TextEncoding::Utf16Le},
+        {"UTF-16BE mark", std::string("\xFE\xFF\0" "1\0\n\x4E\x2D", 8), "1\n中", TextEncoding::Utf16Be},
+        {"UTF-16LE without a mark", std::string("8\0" "9\0" "8\0" "6\0\r\0\n\0", 12), "8986\r\n", TextEncoding::Utf16Le},
+        {"UTF-16BE without a mark", std::string("\0" "8\0" "9\0" "8\0" "6\0\n", 10), "8986\n", TextEncoding::Utf16Be},
+        {"UTF-16 pair", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), "\xF0\x9F\x98\x80", TextEncoding::Utf16Le},
+        {"UTF-16 odd zeros too few", std::string("12\0" "3", 4), std::string("12\0" "3", 4), TextEncoding::Utf8},
         // Neither: each byte that starts no UTF-8 character becomes U+FFFD, the rest stays.
-        {"UTF-16 mark", std::string("\xFF\xFE" "1\0", 4), kFFFD + kFFFD + std::string("1\0", 2), TextEncoding::Neither},
         {"GB18030 cut short inside a character", "\xD6\xD0\xCE", kFFFD + kFFFD + kFFFD, TextEncoding::Neither},
         {"Latin-1 before a break", "caf\xE9\n1", "caf" + kFFFD + "\n1", TextEncoding::Neither},
         {"lone 0x80", "12\x80" "3", "12" + kFFFD + "3", TextEncoding::Neither},
@@ -100,6 +127,101 @@ TEST(TextDecoding, ReplacementKeepsEveryWellFormedCharacter)
             ASSERT_EQ(replaced, bytes);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+std::string utf16le(std::u16string_view text, bool mark)
+{
+    std::string out = mark ? "\xFF\xFE" : "";
+    for (const char16_t u : text) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    }
+    return out;
+}
+
+// What the stream decoder gives for `bytes` cut at `cut`: the text, and whether it held.
+std::pair<std::string, bool> streamed(std::string_view bytes, std::size_t cut, std::size_t total)
+{
+    morvane::StreamDecoder decoder(total);
+    std::string text;
+    const morvane::StreamDecoder::Sink sink = [&](std::string_view part) { text.append(part); };
+    decoder.feed(bytes.substr(0, cut), sink);
+    decoder.feed(bytes.substr(cut), sink);
+    decoder.finish(sink);
+    return {text, decoder.held()};
+}
+
+// The stream gives what the whole does, wherever a piece ends (inside a character, a
+// surrogate pair, a byte-order mark's neighbour), or says it did not hold.
+TEST(TextDecoding, StreamMatchesWholeAtEveryCut)
+{
+    const std::string inputs[] = {
+        "\xEF\xBB\xBF" "8986\n中文\n\xF0\x9F\x98\x80\n",
+        utf16le(u"8986\r\n中文\U0001F600\n", true),
+        utf16le(u"89860012345678901234\n8986\n", false),
+        std::string("\xFE\xFF\0" "1\xD8\x3D\xDE\x00\0\n", 10),
+    };
+    for (const std::string& bytes : inputs) {
+        const DecodedText whole = DecodeText(bytes);
+        for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+            SCOPED_TRACE(cut);
+            const auto [text, held] = streamed(bytes, cut, bytes.size());
+            ASSERT_TRUE(held);
+            ASSERT_EQ(text, whole.text);
+        }
+    }
+    // Not UTF-8 after all (GB18030, or bytes of no encoding): the stream says so.
+    for (const std::string bytes : {"8986\n\xD6\xD0\xCE\xC4\n", "8986\n\xE4\xB8"})
+        for (std::size_t cut = 0; cut <= bytes.size(); ++cut) EXPECT_FALSE(streamed(bytes, cut, 0).second) << cut;
+}
+
+// The fast GB18030 reading agrees with ICU's converter on every two-byte character and
+// on random texts of one-, two- and four-byte sequences.
+TEST(TextDecoding, Gb18030AgreesWithIcu)
+{
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        for (int k = 0; k < 12; ++k) {
+            switch (byte(random) % 4) {
+            case 0: bytes += static_cast<char>(byte(random) % 128); break;
+            case 1: bytes += static_cast<char>(0x81 + byte(random) % 126), bytes += static_cast<char>(0x40 + byte(random) % 191); break;
+            case 2:
+                bytes += static_cast<char>(0x81 + byte(random) % 4), bytes += static_cast<char>(0x30 + byte(random) % 10);
+                bytes += static_cast<char>(0x81 + byte(random) % 126), bytes += static_cast<char>(0x30 + byte(random) % 10);
+                break;
+            default: bytes += static_cast<char>(byte(random)); break;
+            }
+        }
+        std::string ours, icu;
+        const bool oursOk = morvane::DecodeGb18030(bytes, ours);
+        const bool icuOk = IcuGb18030(bytes, icu);
+        ASSERT_EQ(oursOk, icuOk) << testing::PrintToString(bytes);
+        if (oursOk) {
+            ASSERT_EQ(ours, icu);
+        }
+    }
+}
+
+TEST(TextDecoding, WhatWasFoundIsReported)
+{
+    const DecodedText neither = DecodeText("\xEF\xBB\xBF" "12\xFF\xFE" "3");
+    EXPECT_TRUE(neither.couldNotTell());
+    EXPECT_TRUE(neither.byteOrderMark);
+    EXPECT_EQ(neither.replaced, 2u);
+    EXPECT_EQ(morvane::EncodingName(neither.encoding), "unknown");
+    // A lone surrogate and a last odd byte in marked UTF-16 are replaced and counted.
+    const DecodedText broken = DecodeText(std::string("\xFF\xFE\x00\xD8" "1\0" "2", 7));
+    EXPECT_EQ(broken.encoding, TextEncoding::Utf16Le);
+    EXPECT_EQ(broken.text, kFFFD + "1" + kFFFD);
+    EXPECT_EQ(broken.replaced, 2u);
+    // Without a mark, UTF-16 that does not decode cleanly is not taken for UTF-16.
+    EXPECT_EQ(DecodeText(std::string("1\0" "2\0" "3\0\x01\xDC", 8)).encoding, TextEncoding::Neither);
 }
 
 } // namespace

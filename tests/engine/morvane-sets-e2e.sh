@@ -100,7 +100,10 @@ check "audit table" 0 "$dir/export.csv
 
 ! lines that keep a set operation from matching what it should\n" '' -- "$bin" audit "$dir/export.csv"
 check "audit json" 0 '{"files": [
-  {"file": "-", "lines": 3, "distinct": 2,
+  {"file": "-",
+   "encoding": "UTF-8", "byte_order_mark": false, "replaced": 0,
+   "table": null,
+   "lines": 3, "distinct": 2,
    "repeated": {"count": 1, "first_line": 3},
    "empty": {"count": 0, "first_line": null},
    "blank_edged": {"count": 1, "first_line": 2},
@@ -279,6 +282,39 @@ elif command -v prlimit >/dev/null; then
         fi
     done
 fi
+
+# Real exports: every encoding through one decoder, a table's column, cards not lines.
+printf '\xEF\xBB\xBF89860012345678901234\r\n2\r\n' >"$dir/bom"
+printf '89860012345678901234\n3\n' >"$dir/plain"
+check "UTF-8 byte-order mark dropped" 0 '89860012345678901234\n' '' -- "$bin" intersect "$dir/bom" "$dir/plain"
+printf '\xFF\xFE8\x009\x00\r\x00\n\x002\x00\n\x00' >"$dir/utf16le"
+printf '\x008\x009\x00\n' >"$dir/utf16be"
+check "UTF-16 by its mark and by its zeros" 0 '89\n' '' -- "$bin" intersect "$dir/utf16le" "$dir/utf16be"
+printf 'ICCID,\xD7\xB4\xCC\xAC\r\n89860012345678901234,\xD4\xDA\xBF\xE2\r\n' >"$dir/gb.csv"   # GB18030: 状态, 在库
+check "GB18030 decoded" 0 '89860012345678901234,在库\nICCID,状态\n' '' -- "$bin" dedupe "$dir/gb.csv"
+check "GB18030 from a pipe" 0 '在库\n' '' -- bash -c "cat \"\$1\" | \"\$0\" dedupe --column 2 -" "$bin" "$dir/gb.csv"
+check "could not tell, said by audit" 0 '' '' -- bash -c "printf '1\n\xFF\xFE\xFD\n' | \"\$0\" audit - | grep -q '^! encoding: could not tell.* 3 bytes read as U+FFFD'" "$bin"
+# A table: quoted cells with separators inside, a header, the ICCID column second.
+printf '名称;号码;金额\n"卡;一";89860012345678901234;"45,00"\n卡二;8.98601E+19;12\n卡三;89860012345678901242;3\n' >"$dir/t.csv"
+check "--column N, header left out" 0 '8.98601E+19\n89860012345678901234\n89860012345678901242\n' '' -- "$bin" dedupe --column 2 "$dir/t.csv"
+check "--column NAME" 0 '卡;一\n卡三\n卡二\n' '' -- "$bin" dedupe --column=名称 "$dir/t.csv"
+check "--column before --split" 0 '00\n12\n3\n45\n' '' -- "$bin" dedupe --split --column 3 "$dir/t.csv"
+printf '已激活\t89860012345678901242\n已激活\t89860012345678901259\n' >"$dir/t.tsv"
+check "--column of a table in a set operation" 0 '89860012345678901242\n' '' -- "$bin" intersect --column 2 "$dir/t.csv" "$dir/t.tsv"
+check "--column past the table" 2 '' 'the table has 3 columns' -- "$bin" dedupe --column 4 "$dir/t.csv"
+check "--column with no such name" 2 '' 'no such column; the header has 名称, 号码, 金额' -- "$bin" dedupe --column ICCID "$dir/t.csv"
+check "--column 1 of a plain list" 0 '2\n89860012345678901234\n' '' -- "$bin" dedupe --column 1 "$dir/bom"
+check "--column 2 of a plain list" 2 '' 'no table' -- "$bin" dedupe --column 2 "$dir/bom"
+check "--column 0" 2 '' 'counts from 1' -- "$bin" dedupe --column 0 "$dir/bom"
+check "audit names the table and audits its identifiers" 0 '' '' -- bash -c "\"\$0\" audit \"\$1\" >\"\$2\" &&
+    grep -q '^  table: 3 columns separated by semicolon, header row (名称, 号码, 金额); identifiers in column 2 (号码)\$' \"\$2\" &&
+    grep -q '^  audited: column 2, header left out; compare it with --column 2\$' \"\$2\" &&
+    grep -q '^! scientific notation  *1  first at line 2\$' \"\$2\"" "$bin" "$dir/t.csv" "$dir/report"
+# Cards, not lines: a card whole and F-padded is one key; the first line of it kept.
+printf '8986001234567890123F\n89860012345678901234\n8986001234567890124F\n' >"$dir/stock"
+printf '8986001234567890124\n' >"$dir/act"
+check "--match-first --distinct counts cards" 0 '8986001234567890123F\n' '' -- "$bin" --distinct --match-first 19 a-minus-b "$dir/stock" "$dir/act"
+check "--match-first without --distinct counts lines" 0 '89860012345678901234\n8986001234567890123F\n' '' -- "$bin" --match-first 19 a-minus-b "$dir/stock" "$dir/act"
 
 "$bin" --help >"$dir/help" 2>"$dir/err"
 if [[ $? == 0 && ! -s $dir/err ]] && grep -q '^Usage: morvane-sets' "$dir/help"; then

@@ -107,6 +107,81 @@ std::string noteOf(const ListAudit& a, AuditCategory c)
 // Whether an option changes the lines before they are audited.
 bool reshapes(const Options& options) { return options.split || options.ungroup || options.trim; }
 
+// The lines that say how the file was read, when there is more to say than "UTF-8":
+// the encoding, and the table with the column audited.
+std::string readingLines(const FileAudit& f)
+{
+    std::string out;
+    const TextFound& found = f.found;
+    if (found.encoding == TextEncoding::Neither) {
+        out += "! encoding: could not tell (not UTF-8, UTF-16 or GB18030); " + std::to_string(found.replaced) +
+               " bytes read as U+FFFD\n";
+    } else if (found.encoding != TextEncoding::Utf8 || found.byteOrderMark) {
+        out += "  encoding: ";
+        out += EncodingName(found.encoding);
+        if (found.byteOrderMark) out += " (byte-order mark)";
+        if (found.replaced) out += ", " + std::to_string(found.replaced) + " code units read as U+FFFD";
+        out += '\n';
+    }
+    if (!found.table) return out;
+    const TableShape& t = *found.table;
+    out += "  table: " + std::to_string(t.columns) + " columns separated by " + std::string(SeparatorName(t.separator));
+    if (t.header) {
+        out += ", header row (";
+        for (std::size_t c = 0; c < t.names.size(); ++c) out += (c ? ", " : "") + t.names[c];
+        out += ")";
+    }
+    if (t.identifierColumn) {
+        out += "; identifiers in column " + std::to_string(*t.identifierColumn + 1);
+        if (t.header) out += " (" + t.names[*t.identifierColumn] + ")";
+    }
+    out += '\n';
+    if (f.auditedColumn) {
+        out += "  audited: column " + std::to_string(*f.auditedColumn + 1) + (t.header ? ", header left out" : "");
+        if (!found.column) out += "; compare it with --column " + std::to_string(*f.auditedColumn + 1);
+        out += '\n';
+    } else {
+        out += "  audited: whole rows; take one column with --column N\n";
+    }
+    return out;
+}
+
+std::string readingJson(const FileAudit& f)
+{
+    const TextFound& found = f.found;
+    std::string out = ",\n   \"encoding\": \"";
+    out += EncodingName(found.encoding);
+    out += "\", \"byte_order_mark\": ";
+    out += found.byteOrderMark ? "true" : "false";
+    out += ", \"replaced\": " + std::to_string(found.replaced);
+    out += ",\n   \"table\": ";
+    if (!found.table) return out + "null";
+    const TableShape& t = *found.table;
+    out += "{\"columns\": " + std::to_string(t.columns) + ", \"separator\": \"" + std::string(SeparatorName(t.separator)) + "\"";
+    out += ", \"header\": ";
+    if (t.header) {
+        out += "[";
+        for (std::size_t c = 0; c < t.names.size(); ++c) out += (c ? ", " : "") + jsonString(t.names[c]);
+        out += "]";
+    } else {
+        out += "null";
+    }
+    out += ", \"identifier_column\": " + (t.identifierColumn ? std::to_string(*t.identifierColumn + 1) : std::string("null"));
+    out += ", \"audited_column\": " + (f.auditedColumn ? std::to_string(*f.auditedColumn + 1) : std::string("null"));
+    return out + "}";
+}
+
+// The text to audit: a table without --column by its column of identifiers.
+void chooseColumn(FileAudit& f, std::string& text)
+{
+    if (f.found.column) {
+        f.auditedColumn = f.found.column;
+    } else if (f.found.table && f.found.table->identifierColumn) {
+        f.auditedColumn = f.found.table->identifierColumn;
+        text = TakeColumn(text, *f.found.table, *f.auditedColumn);
+    }
+}
+
 std::string lineNumber(std::size_t index)
 {
     return index == ListAudit::npos ? "null" : std::to_string(index + 1);
@@ -164,6 +239,7 @@ std::string AuditTable(const std::vector<FileAudit>& files)
         firstBlock = false;
         out += f.name == "-" ? "standard input" : f.name;
         out += '\n';
+        out += readingLines(f);
         const ListAudit& a = *f.audit;
         row("lines", a.lines, ListAudit::npos, {});
         row("distinct", a.distinct, ListAudit::npos, {});
@@ -189,7 +265,8 @@ std::string AuditJson(const std::vector<FileAudit>& files)
             continue;
         }
         const ListAudit& a = *f.audit;
-        out += ", \"lines\": " + std::to_string(a.lines) + ", \"distinct\": " + std::to_string(a.distinct);
+        out += readingJson(f);
+        out += ",\n   \"lines\": " + std::to_string(a.lines) + ", \"distinct\": " + std::to_string(a.distinct);
         for (const Row& r : kRows) {
             out += ",\n   \"";
             out += r.key;
@@ -224,7 +301,9 @@ int RunAudit(const Options& options, ReadText read)
 {
     if (options.list) {
         std::string text;
-        if (!read(options.files[0].c_str(), text)) return 2;
+        FileAudit f{options.files[0], std::nullopt, {}, std::nullopt};
+        if (!read(options.files[0].c_str(), options, text, f.found)) return 2;
+        chooseColumn(f, text);
         if (reshapes(options)) {
             IdList list;
             list.takeText(std::move(text));
@@ -236,14 +315,18 @@ int RunAudit(const Options& options, ReadText read)
     std::vector<FileAudit> files;
     bool allRead = true;
     for (const std::string& name : options.files) {
-        FileAudit f{name, std::nullopt};
+        FileAudit f{name, std::nullopt, {}, std::nullopt};
         // A file that cannot be had whole (out of memory) is named, and the others are
         // still reported: its text goes before the next one is read.
         try {
             std::string text;
-            if (!read(name.c_str(), text)) {
+            if (!read(name.c_str(), options, text, f.found)) {
                 allRead = false;
-            } else if (reshapes(options)) {
+                files.push_back(std::move(f));
+                continue;
+            }
+            chooseColumn(f, text);
+            if (reshapes(options)) {
                 IdList list;
                 list.takeText(std::move(text));
                 ApplyInputOptions(options, list);
@@ -253,7 +336,12 @@ int RunAudit(const Options& options, ReadText read)
             }
         } catch (const std::exception& e) {
             const std::string why = errorText(e);
-            std::fprintf(stderr, "morvane-sets: %s: %s\n", name == "-" ? "standard input" : name.c_str(), why.c_str());
+            const std::string shown = name == "-" ? "standard input" : name;
+            // A column the file lacks is told with the file's name already.
+            if (why.starts_with(shown + ": "))
+                std::fprintf(stderr, "morvane-sets: %s\n", why.c_str());
+            else
+                std::fprintf(stderr, "morvane-sets: %s: %s\n", shown.c_str(), why.c_str());
             f.audit.reset();
             allRead = false;
         }

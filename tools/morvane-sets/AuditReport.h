@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ListAudit.h"
+#include "ListText.h"
 #include "Options.h"
 
 namespace morvane::cli {
@@ -15,6 +16,10 @@ namespace morvane::cli {
 struct FileAudit {
     std::string name;                // as given on the command line; "-" is standard input
     std::optional<ListAudit> audit;  // none: the file could not be read
+    TextFound found;                 // its encoding, and the table it is, if it is one
+    // The table's column audited (from 0): --column's, or failing that the column of
+    // identifiers, so that what a cell holds (scientific notation, a zero tail) shows.
+    std::optional<std::size_t> auditedColumn;
 };
 
 // The category a kind of line goes by on the command line (the JSON's names), and all
@@ -37,8 +42,9 @@ std::string CategoryLines(std::string_view text, AuditCategory category);
 
 // Reads every file of the options with `read` (which says why on standard error when
 // it cannot), audits it and prints the report; the exit status: 0 when every file
-// was read and the report written, 2 otherwise.
-using ReadText = bool (*)(const char* path, std::string& text);
+// was read and the report written, 2 otherwise. A table without --column is audited
+// by its column of identifiers, and the report says so.
+using ReadText = bool (*)(const char* path, const Options& options, std::string& text, TextFound& found);
 int RunAudit(const Options& options, ReadText read);
 
 } // namespace morvane::cli

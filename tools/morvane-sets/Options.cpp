@@ -60,6 +60,10 @@ constexpr std::string_view kHelp =
     "  -h, --help   print this help\n"
     "  --           end of options\n"
     "\n"
+    "Files are read as UTF-8 (a byte-order mark dropped), UTF-16 (by its byte-order\n"
+    "mark, or its ASCII's zero bytes), or GB18030 when they decode cleanly as it;\n"
+    "else as UTF-8 with each malformed byte made U+FFFD, which audit reports. Output\n"
+    "is always UTF-8.\n"
     "Lines are compared exactly as they stand: a line with a trailing blank differs\n"
     "from one without, and each repeated line counts on its own, unless --trim or\n"
     "--distinct says otherwise. A FILE of \"-\" is standard input, which can be read\n"
@@ -145,6 +149,17 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                     error = "--match-first takes a whole number of 1 or more, not '" + std::string(*value) + "'";
                     return std::nullopt;
                 }
+            } else if (arg == "--column" || arg.starts_with("--column=")) {
+                const std::optional<std::string_view> value = valueOf(arg, "--column", argc, argv, i);
+                if (!value || value->empty()) {
+                    error = "--column needs a column: its number (from 1) or its header's name";
+                    return std::nullopt;
+                }
+                if (*value == "0" || (value->find_first_not_of('0') == std::string_view::npos)) {
+                    error = "--column counts from 1";
+                    return std::nullopt;
+                }
+                o.column = std::string(*value);
             } else if (arg == "--list" || arg.starts_with("--list=")) {
                 const std::optional<std::string_view> value = valueOf(arg, "--list", argc, argv, i);
                 if (!value) {
@@ -214,7 +229,7 @@ void ApplyInputOptions(const Options& options, IdList& list)
     if (options.split) list = FixedLines(list, SplitLine);
     if (options.ungroup) list = FixedLines(list, UngroupLine);
     if (options.trim) list = TrimmedLines(list);
-    if (options.distinct) list = FirstOfEachLine(list);
+    if (options.distinct) list = options.matchFirst ? FirstOfEachKey(list, options.matchFirst) : FirstOfEachLine(list);
 }
 
 std::string_view HelpText() noexcept

@@ -28,6 +28,7 @@ struct Options {
     bool distinct = false;   // --distinct: each input of a set operation as a set
     bool json = false;       // --json: the audit as JSON
     std::size_t matchFirst = 0;        // --match-first N: set operations match on N characters; 0: whole lines
+    std::optional<std::string> column; // --column N|NAME: a table's column is the list, before --split
     std::optional<std::string> list;   // --list CATEGORY: audit prints that category's lines
 };
 
@@ -35,7 +36,8 @@ struct Options {
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error);
 
 // --split, --ungroup, --trim, then --distinct, as the options ask: the form in which a
-// list enters an operation.
+// list enters an operation (--column was taken as it was read). With --match-first,
+// --distinct keeps each key once (its first line): one card, however its lines differ.
 void ApplyInputOptions(const Options& options, IdList& list);
 
 // The full help, for --help.

@@ -36,6 +36,7 @@ public:
     Input& operator=(const Input&) = delete;
 
     bool ok() const noexcept { return ok_; }
+    bool standardInput() const noexcept { return stdinput_; }
     void countLines() noexcept { countLines_ = true; }
     // Says so when `lines` passes the limit.
     bool linesWithin(std::size_t lines)
@@ -104,63 +105,101 @@ constexpr std::size_t kPiece = std::size_t(1) << 20;
 
 } // namespace
 
-// The text of `path` fed to `list`, each piece shown to `see` first.
-template <class See>
-bool readStreamed(const char* path, StreamedList& list, See see)
+// The raw bytes of `in`, whole.
+bool readBytes(Input& in, std::string& bytes)
 {
-    Input in(path);
-    if (!in.ok()) return false;
-    list.expect(static_cast<std::size_t>(in.size()));
-    std::unique_ptr<char[]> buffer(new char[kPiece]);
-    for (;;) {
-        const long got = in.read(buffer.get(), kPiece);
-        if (got < 0) return false;
-        if (got == 0) break;
-        const std::string_view piece(buffer.get(), static_cast<std::size_t>(got));
-        see(piece);
-        list.feed(piece);
-        if (!in.linesWithin(list.lines())) return false;
-    }
-    list.finish();
-    return true;
-}
-
-bool ReadStreamed(const char* path, StreamedList& list)
-{
-    return readStreamed(path, list, [](std::string_view) {});
-}
-
-bool ReadStreamedChecked(const char* path, CheckedList& list)
-{
-    if (!readStreamed(path, list.list, [&](std::string_view piece) { list.tally.feed(piece); })) return false;
-    list.tally.finish();
-    return true;
-}
-
-bool ReadWholeText(const char* path, std::string& text)
-{
-    Input in(path);
-    if (!in.ok()) return false;
     in.countLines();
     // Read straight into the text the caller keeps; a stream in growing room.
-    text.clear();
-    text.resize(in.size() ? static_cast<std::size_t>(in.size()) + 1 : kPiece);
+    bytes.clear();
+    bytes.resize(in.size() ? static_cast<std::size_t>(in.size()) + 1 : kPiece);
     std::size_t got = 0;
     for (;;) {
-        if (got == text.size()) text.resize(text.size() * 2);
-        const long n = in.read(text.data() + got, text.size() - got);
+        if (got == bytes.size()) bytes.resize(bytes.size() * 2);
+        const long n = in.read(bytes.data() + got, bytes.size() - got);
         if (n < 0) return false;
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
-    text.resize(got);
+    bytes.resize(got);
     return true;
 }
 
-bool ReadLines(const char* path, IdList& list)
+bool readWhole(const char* path, const Options& options, bool lookForTable, std::string& text, TextFound& found)
+{
+    Input in(path);
+    if (!in.ok() || !readBytes(in, text)) return false;
+    text = WholeListText(std::move(text), path, options.column, lookForTable, found);
+    return true;
+}
+
+// The text of `path` fed to `list`; `restart` empties it when the file must be read
+// again whole.
+template <class Restart>
+bool readStreamed(const char* path, const Options& options, StreamedList& list, Restart restart)
+{
+    const auto take = [&](std::string_view text) { list.feed(text); };
+    const auto whole = [&](Input& in) {
+        std::string text;
+        TextFound found;
+        if (!readBytes(in, text)) return false;
+        text = WholeListText(std::move(text), path, options.column, false, found);
+        list.expect(text.size());
+        take(text);
+        list.finish();
+        return true;
+    };
+    {
+        Input in(path);
+        if (!in.ok()) return false;
+        // A stream is read once: whole, since what it is shows only at its end.
+        if (in.standardInput()) return whole(in);
+        list.expect(static_cast<std::size_t>(in.size()));
+        ListText text(path, static_cast<std::size_t>(in.size()), options.column, take);
+        std::unique_ptr<char[]> buffer(new char[kPiece]);
+        for (;;) {
+            const long got = in.read(buffer.get(), kPiece);
+            if (got < 0) return false;
+            if (got == 0) break;
+            text.feed(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
+            if (!text.held()) break;
+            if (!in.linesWithin(list.lines())) return false;
+        }
+        if (text.held()) text.finish();
+        if (text.held()) {
+            list.finish();
+            return true;
+        }
+    }
+    // Not UTF-8 after all (GB18030, or bytes of no encoding): the whole file decides.
+    restart();
+    Input in(path);
+    return in.ok() && whole(in);
+}
+
+bool ReadStreamed(const char* path, const Options& options, StreamedList& list)
+{
+    return readStreamed(path, options, list, [&] { list = StreamedList(); });
+}
+
+bool ReadStreamedChecked(const char* path, const Options& options, StreamedList& list)
+{
+    list.countCheckDigits();
+    return readStreamed(path, options, list, [&] {
+        list = StreamedList();
+        list.countCheckDigits();
+    });
+}
+
+bool ReadWholeText(const char* path, const Options& options, std::string& text, TextFound& found)
+{
+    return readWhole(path, options, true, text, found);
+}
+
+bool ReadLines(const char* path, const Options& options, IdList& list)
 {
     std::string text;
-    if (!ReadWholeText(path, text)) return false;
+    TextFound found;
+    if (!readWhole(path, options, false, text, found)) return false;
     list.takeText(std::move(text));
     return true;
 }

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "AuditJudgement.h"
 #include "IdList.h"
+#include "ListText.h"
+#include "Options.h"
 #include "StreamedList.h"
 
 namespace morvane::cli {
@@ -16,23 +17,20 @@ namespace morvane::cli {
 inline constexpr std::uint64_t kMaxListBytes = 0xFFFFFFFFull;   // 4 GB - 1
 inline constexpr std::uint64_t kMaxListLines = 250'000'000;
 
+// Each reader decodes the file (ListText.h) and takes the column the options ask for.
+
 // The list's text fed to `list` piece by piece (and finished). On failure, says why
-// on stderr and returns false.
-bool ReadStreamed(const char* path, StreamedList& list);
+// on stderr and returns false; throws Exception for a column the file does not have.
+bool ReadStreamed(const char* path, const Options& options, StreamedList& list);
 
-// A streamed list with the check digits of its 20-digit lines counted on the way.
-struct CheckedList {
-    StreamedList list;
-    CheckDigitTally tally;
-};
+// As ReadStreamed, counting the check digits of the 20-digit lines as they are keyed.
+bool ReadStreamedChecked(const char* path, const Options& options, StreamedList& list);
 
-// As ReadStreamed, counting check digits as the text goes by.
-bool ReadStreamedChecked(const char* path, CheckedList& list);
-
-// The whole text into `text`. On failure, says why on stderr and returns false.
-bool ReadWholeText(const char* path, std::string& text);
+// The whole text into `text`, with what was found on the way (the table looked for
+// even without --column). On failure, says why on stderr and returns false.
+bool ReadWholeText(const char* path, const Options& options, std::string& text, TextFound& found);
 
 // The whole text into `list`. On failure, says why on stderr and returns false.
-bool ReadLines(const char* path, IdList& list);
+bool ReadLines(const char* path, const Options& options, IdList& list);
 
 } // namespace morvane::cli

@@ -58,10 +58,10 @@ void reportError(const std::exception& e)
 
 // Reads one input; the first failure, reported, ends the run.
 template <class List>
-void readOrStop(bool (*read)(const char*, List&), const char* path, List& list)
+void readOrStop(bool (*read)(const char*, const Options&, List&), const char* path, const Options& options, List& list)
 {
     try {
-        if (read(path, list)) return;
+        if (read(path, options, list)) return;
     } catch (const std::exception& e) {
         reportError(e);
     }
@@ -70,10 +70,10 @@ void readOrStop(bool (*read)(const char*, List&), const char* path, List& list)
 
 // Both inputs at once: B on a second thread while A is read on this one.
 template <class List>
-void readBoth(bool (*read)(const char*, List&), const Options& options, List& a, List& b)
+void readBoth(bool (*read)(const char*, const Options&, List&), const Options& options, List& a, List& b)
 {
-    RunBeside([&] { readOrStop(read, options.files[1].c_str(), b); },
-              [&] { readOrStop(read, options.files[0].c_str(), a); });
+    RunBeside([&] { readOrStop(read, options.files[1].c_str(), options, b); },
+              [&] { readOrStop(read, options.files[0].c_str(), options, a); });
 }
 
 // Whether both inputs name one stream (standard input as "-" and as /dev/stdin, one
@@ -190,12 +190,12 @@ int main(int argc, char** argv)
         const BlockSink sink = [&](std::string_view block) { return output.write(block); };
         if (IsSetOperation(op)) {
             if (!reshaped) {
-                CheckedList a, b;
+                StreamedList a, b;
                 readBoth(ReadStreamedChecked, *options, a, b);
-                warnOnCheckDigits(*options, a.tally.counts(), b.tally.counts());
+                warnOnCheckDigits(*options, a.checkDigits(), b.checkDigits());
                 if (op == Operation::BMinusA)
-                    return output.status(WriteOperation(SetOperation::Subtract, b.list, a.list, sink));
-                return output.status(WriteOperation(setOperationOf(op), a.list, b.list, sink));
+                    return output.status(WriteOperation(SetOperation::Subtract, b, a, sink));
+                return output.status(WriteOperation(setOperationOf(op), a, b, sink));
             }
             IdList a, b;
             readBoth(ReadLines, *options, a, b);
@@ -214,11 +214,11 @@ int main(int argc, char** argv)
         }
         if (op == Operation::Dedupe && !reshaped) {
             StreamedList a;
-            if (!ReadStreamed(fileA, a)) return 2;
+            if (!ReadStreamed(fileA, *options, a)) return 2;
             return output.status(WriteDeduped(a, sink));
         }
         IdList a;
-        if (!ReadLines(fileA, a)) return 2;
+        if (!ReadLines(fileA, *options, a)) return 2;
         ApplyInputOptions(*options, a);
         if (op == Operation::Dedupe) {
             a.sort();

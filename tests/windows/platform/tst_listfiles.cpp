@@ -197,9 +197,10 @@ private slots:
         QTest::newRow("GB18030 from Chinese Windows")
             << QByteArray("ICCID\r\n\xD6\xD0\xCE\xC4\r\n\x81\x30\x84\x32" "8986\r\n")
             << QByteArray("ICCID\n中文\n\xC2\xA0" "8986\n");
+        QTest::newRow("UTF-16 from a spreadsheet's Unicode text")
+            << QByteArray("\xFF\xFE" "8\x00" "9\x00\r\x00\n\x00", 10) << QByteArray("89\n");
         QTest::newRow("neither, as a paste takes it")
-            << QByteArray("\xFF\xFE" "8\x00" "9\x00\r\x00\n\x00", 10)
-            << fffd + fffd + QByteArray("8\x00" "9\x00\n\x00\n\x00", 8);
+            << QByteArray("\xFF" "8986\xC0\r\n", 8) << fffd + "8986" + fffd + "\n";
         QTest::newRow("empty file") << QByteArray() << QByteArray();
     }
 

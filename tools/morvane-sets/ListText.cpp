@@ -1,0 +1,120 @@
+#include "ListText.h"
+
+#include <algorithm>
+
+#include "Exception.h"
+
+namespace morvane::cli {
+
+namespace {
+
+std::string shownName(std::string_view name)
+{
+    return name == "-" ? std::string("standard input") : std::string(name);
+}
+
+std::string namesOf(const TableShape& table)
+{
+    std::string names;
+    for (const std::string& n : table.names) names += (names.empty() ? "" : ", ") + n;
+    return names;
+}
+
+// Enough decoded text to tell a table by: what RecogniseTable looks at.
+constexpr std::size_t kTableHead = 65'536;
+
+} // namespace
+
+std::optional<std::size_t> ColumnOf(const std::optional<TableShape>& table, std::string_view spec, std::string_view name)
+{
+    const bool number = !spec.empty() && spec.size() <= 9 && std::all_of(spec.begin(), spec.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (number) {
+        const std::size_t n = std::stoul(std::string(spec));
+        if (!table) {
+            if (n == 1) return std::nullopt;
+            throw Exception(shownName(name) + ": --column " + std::string(spec) +
+                            ": no table (no tab, comma or semicolon splits its lines into columns alike); its lines are one column");
+        }
+        if (n > table->columns)
+            throw Exception(shownName(name) + ": --column " + std::string(spec) + ": the table has " +
+                            std::to_string(table->columns) + " columns");
+        return n - 1;
+    }
+    if (!table) throw Exception(shownName(name) + ": --column " + std::string(spec) + ": no table, so no column of that name");
+    if (!table->header)
+        throw Exception(shownName(name) + ": --column " + std::string(spec) +
+                        ": the table has no header row; give the column's number (1 to " + std::to_string(table->columns) + ")");
+    if (const std::optional<std::size_t> c = ColumnNamed(*table, spec)) return c;
+    throw Exception(shownName(name) + ": --column " + std::string(spec) + ": no such column; the header has " + namesOf(*table));
+}
+
+ListText::ListText(std::string name, std::size_t total, std::optional<std::string> column, Sink sink)
+    : name_(std::move(name)), columnSpec_(std::move(column)), sink_(std::move(sink)), decoder_(total)
+{
+    decodedSink_ = [this](std::string_view text) { decoded(text); };
+    lineSink_ = [this](std::string_view lines) { sink_(lines); };
+    if (!columnSpec_) decided_ = true;
+}
+
+void ListText::feed(std::string_view bytes)
+{
+    decoder_.feed(bytes, decodedSink_);
+}
+
+void ListText::finish()
+{
+    decoder_.finish(decodedSink_);
+    if (!decoder_.held()) return;
+    if (!decided_) decide();
+    if (reader_) reader_->finish(lineSink_);
+}
+
+void ListText::decoded(std::string_view text)
+{
+    if (!decided_) {
+        head_.append(text);
+        if (head_.size() < kTableHead) return;
+        decide();
+        return;
+    }
+    if (reader_)
+        reader_->feed(text, lineSink_);
+    else
+        sink_(text);
+}
+
+void ListText::decide()
+{
+    decided_ = true;
+    table_ = RecogniseTable(head_);
+    if (const std::optional<std::size_t> column = ColumnOf(table_, *columnSpec_, name_))
+        reader_.emplace(table_->separator, *column, table_->header);
+    const std::string head = std::move(head_);
+    head_.clear();
+    if (!head.empty()) decoded(head);
+}
+
+TextFound ListText::found() const
+{
+    TextFound f;
+    f.encoding = decoder_.encoding();
+    f.byteOrderMark = decoder_.byteOrderMark();
+    f.replaced = decoder_.replaced();
+    f.table = table_;
+    return f;
+}
+
+std::string WholeListText(std::string bytes, std::string_view name, const std::optional<std::string>& column,
+                          bool lookForTable, TextFound& found)
+{
+    DecodedText decoded = DecodeText(std::move(bytes));
+    found = TextFound{decoded.encoding, decoded.byteOrderMark, decoded.replaced, std::nullopt, std::nullopt};
+    if (!column && !lookForTable) return std::move(decoded.text);
+    found.table = RecogniseTable(decoded.text);
+    if (!column) return std::move(decoded.text);
+    found.column = ColumnOf(found.table, *column, name);
+    if (!found.column) return std::move(decoded.text);
+    return TakeColumn(decoded.text, *found.table, *found.column);
+}
+
+} // namespace morvane::cli
