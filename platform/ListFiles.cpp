@@ -70,7 +70,7 @@ private:
 };
 
 // The bytes of one regular file, appended to `out`, which is kept within the limit.
-void appendFileBytes(const QString& path, std::string& out)
+void appendFileBytes(const QString& path, std::string& out, std::string_view step)
 {
     // Non-blocking, so that a named pipe cannot hold the reading thread forever.
     const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -86,10 +86,12 @@ void appendFileBytes(const QString& path, std::string& out)
     if (size > kMaxListFileBytes - out.size()) throw tooLarge();
 
     // The size known, the text is read straight into its place.
-    std::size_t at = out.size();
+    const std::size_t start = out.size();
+    std::size_t at = start;
     out.resize(at + static_cast<std::size_t>(size));
     while (at < out.size()) {
         if (CancelRequested()) throw Cancelled();
+        ShowStep(step, static_cast<double>(at - start) / static_cast<double>(size));
         const ssize_t got = ::read(file.get(), out.data() + at, std::min(out.size() - at, kPiece));
         if (got == 0) break;   // it shrank meanwhile
         if (got < 0) {
@@ -165,13 +167,24 @@ NewFile createBeside(const std::string& target)
     return {{}, -EEXIST};
 }
 
+std::size_t countNuls(std::string_view text) noexcept
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find('\0'); at != std::string_view::npos; at = text.find('\0', at + 1))
+        ++count;
+    return count;
+}
+
 // Decodes each file as it is read, so that only one file's raw bytes are held beside
 // the text.
-void appendFileText(const QString& path, std::string& text)
+void appendFileText(const QString& path, ListFileText& read, std::string_view step)
 {
     std::string bytes;
-    appendFileBytes(path, bytes);
+    appendFileBytes(path, bytes, step);
     DecodedText decoded = DecodeText(std::move(bytes));
+    read.replaced += decoded.replaced;
+    read.nulBytes += countNuls(decoded.text);
+    std::string& text = read.text;
     {
         std::string normalised;
         if (normaliseBreaks(decoded.text, normalised)) decoded.text.swap(normalised);
@@ -202,12 +215,12 @@ QStringList droppedFiles(const QMimeData* data)
     return files;
 }
 
-std::string readListFiles(const QStringList& paths)
+ListFileText readListFiles(const QStringList& paths, std::string_view step)
 {
-    std::string text;
+    ListFileText read;
     for (const QString& path : paths)
-        appendFileText(path, text);
-    return text;
+        appendFileText(path, read, step);
+    return read;
 }
 
 void writeListFile(const QString& path, std::string_view text)
