@@ -177,21 +177,23 @@ CellKind kindOf(std::string_view cell)
     return anyDigit ? CellKind::Number : CellKind::Text;
 }
 
-// The kind most of a column's cells (rows from `from`) have, when four in five of its
+// The kind most of a column's cells (rows from `from`) have, when three in four of its
 // non-empty cells have it.
 std::optional<CellKind> mainKind(const std::vector<std::vector<CellKind>>& kinds, std::size_t column, std::size_t from)
 {
     std::array<std::size_t, 5> counts{};
     std::size_t filled = 0;
     for (std::size_t r = from; r < kinds.size(); ++r) {
-        const CellKind k = column < kinds[r].size() ? kinds[r][column] : CellKind::Empty;
+        CellKind k = column < kinds[r].size() ? kinds[r][column] : CellKind::Empty;
+        // A number the spreadsheet damaged is still one of the column's identifiers.
+        if (k == CellKind::Scientific) k = CellKind::Digits;
         if (k == CellKind::Empty) continue;
         ++counts[static_cast<std::size_t>(k)];
         ++filled;
     }
     if (filled == 0) return std::nullopt;
     const auto most = std::max_element(counts.begin(), counts.end());
-    if (*most * 5 < filled * 4) return std::nullopt;
+    if (*most * 4 < filled * 3) return std::nullopt;
     return static_cast<CellKind>(most - counts.begin());
 }
 
@@ -263,10 +265,10 @@ std::vector<std::string> RowCells(std::string_view row, char separator)
     return rows.empty() ? std::vector<std::string>{} : std::move(rows.front());
 }
 
-std::optional<TableShape> RecogniseTable(std::string_view text, std::size_t previewRows)
+std::optional<TableShape> RecogniseTable(std::string_view text, std::size_t previewRows, std::string_view separators)
 {
     const std::string_view sample = sampleOf(text);
-    for (const char separator : {'\t', ',', ';'}) {
+    for (const char separator : separators) {
         if (sample.find(separator) == std::string_view::npos) continue;
         std::vector<std::vector<std::string>> rows = readRows(sample, separator);
         std::erase_if(rows, [](const auto& row) { return row.size() == 1 && row[0].empty(); });

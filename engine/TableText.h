@@ -38,7 +38,9 @@ struct TableShape {
 // cells, two or more, by one separator; where there are several, tab, then comma, then
 // semicolon. Lines that only hold several identifiers each ("8986…,8986…", every column
 // identifiers of one length, no header) are no table: they are a list to split.
-std::optional<TableShape> RecogniseTable(std::string_view text, std::size_t previewRows = 8);
+// `separators`: the ones to try, in that order (a workbook's sheet is read with tabs only).
+std::optional<TableShape> RecogniseTable(std::string_view text, std::size_t previewRows = 8,
+                                         std::string_view separators = "\t,;");
 
 // "comma", "tab" or "semicolon".
 std::string_view SeparatorName(char separator) noexcept;

@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqscintilla2-qt6-dev libgl-dev
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-  libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libicu-dev libzip-dev libexpat1-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip imagemagick fonts-wqy-microhei
   clang libclang-rt-14-dev
   dpkg-dev file desktop-file-utils appstream man-db lintian

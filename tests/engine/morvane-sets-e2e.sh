@@ -315,6 +315,12 @@ printf '8986001234567890123F\n89860012345678901234\n8986001234567890124F\n' >"$d
 printf '8986001234567890124\n' >"$dir/act"
 check "--match-first --distinct counts cards" 0 '8986001234567890123F\n' '' -- "$bin" --distinct --match-first 19 a-minus-b "$dir/stock" "$dir/act"
 check "--match-first without --distinct counts lines" 0 '89860012345678901234\n8986001234567890123F\n' '' -- "$bin" --match-first 19 a-minus-b "$dir/stock" "$dir/act"
+# Workbooks: the first sheet or the named one, a number's stored form kept; bad ones refused.
+fixtures=$(cd "$(dirname "$0")/../workbook/fixtures" && pwd)
+check "xlsx, --column by header" 0 '8.9860012345678902E+19\n89860012345678901234\n89860012345678901259\n' '' -- "$bin" dedupe --column ICCID "$fixtures/cards.xlsx"
+check "xlsx, --sheet" 0 '89860012345678901234\n' '' -- "$bin" intersect --sheet 激活 "$fixtures/cards.xlsx" "$dir/plain"
+check "xlsx cut short" 2 '' 'truncated.xlsx: The workbook is damaged or cut short' -- "$bin" dedupe "$fixtures/truncated.xlsx"
+check "xlsx from a pipe" 0 '89860012345678901234\n' '' -- bash -c "\"\$0\" intersect --sheet=激活 - \"\$2\" < \"\$1\"" "$bin" "$fixtures/cards.xlsx" "$dir/plain"
 
 "$bin" --help >"$dir/help" 2>"$dir/err"
 if [[ $? == 0 && ! -s $dir/err ]] && grep -q '^Usage: morvane-sets' "$dir/help"; then

@@ -113,7 +113,9 @@ std::string readingLines(const FileAudit& f)
 {
     std::string out;
     const TextFound& found = f.found;
-    if (found.encoding == TextEncoding::Neither) {
+    if (found.workbook) {
+        out += "  workbook: Excel (.xlsx), cells as stored\n";
+    } else if (found.encoding == TextEncoding::Neither) {
         out += "! encoding: could not tell (not UTF-8, UTF-16 or GB18030); " + std::to_string(found.replaced) +
                " bytes read as U+FFFD\n";
     } else if (found.encoding != TextEncoding::Utf8 || found.byteOrderMark) {

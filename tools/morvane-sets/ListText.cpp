@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Exception.h"
+#include "workbook/Workbook.h"
 
 namespace morvane::cli {
 
@@ -104,17 +105,36 @@ TextFound ListText::found() const
     return f;
 }
 
-std::string WholeListText(std::string bytes, std::string_view name, const std::optional<std::string>& column,
-                          bool lookForTable, TextFound& found)
+bool IsWorkbook(std::string_view name, std::string_view firstBytes) noexcept
 {
-    DecodedText decoded = DecodeText(std::move(bytes));
-    found = TextFound{decoded.encoding, decoded.byteOrderMark, decoded.replaced, std::nullopt, std::nullopt};
-    if (!column && !lookForTable) return std::move(decoded.text);
-    found.table = RecogniseTable(decoded.text);
-    if (!column) return std::move(decoded.text);
-    found.column = ColumnOf(found.table, *column, name);
-    if (!found.column) return std::move(decoded.text);
-    return TakeColumn(decoded.text, *found.table, *found.column);
+    return workbook::LooksLikeWorkbook(name, firstBytes);
+}
+
+std::string WholeListText(std::string bytes, std::string_view name, const Options& options, bool lookForTable,
+                          TextFound& found)
+{
+    found = TextFound{};
+    std::string text;
+    if (IsWorkbook(name, bytes)) {
+        try {
+            text = workbook::SheetText(bytes, options.sheet.value_or(std::string()));
+        } catch (const Exception& e) {
+            throw Exception(shownName(name) + ": " + std::string(e.message()));
+        }
+        found.workbook = true;
+    } else {
+        DecodedText decoded = DecodeText(std::move(bytes));
+        found.encoding = decoded.encoding;
+        found.byteOrderMark = decoded.byteOrderMark;
+        found.replaced = decoded.replaced;
+        text = std::move(decoded.text);
+    }
+    if (!options.column && !lookForTable) return text;
+    found.table = found.workbook ? RecogniseTable(text, 8, "\t") : RecogniseTable(text);
+    if (!options.column) return text;
+    found.column = ColumnOf(found.table, *options.column, name);
+    if (!found.column) return text;
+    return TakeColumn(text, *found.table, *found.column);
 }
 
 } // namespace morvane::cli

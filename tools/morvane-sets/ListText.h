@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "Options.h"
 #include "TableText.h"
 #include "TextDecoding.h"
 
@@ -21,6 +22,7 @@ struct TextFound {
     std::size_t replaced = 0;
     std::optional<TableShape> table;   // the text is a table (looked for only when asked)
     std::optional<std::size_t> column; // the column taken, from 0
+    bool workbook = false;             // an Excel workbook's sheet
 };
 
 // The column of a table that `spec` names (a number from 1, or a header cell), for the
@@ -60,9 +62,14 @@ private:
     std::optional<ColumnReader> reader_;   // none: lines pass as they are
 };
 
-// The whole file's bytes as a list's text, decoded, the column taken when asked; with
-// `lookForTable` the table is recognised even without a column asked (the audit).
-std::string WholeListText(std::string bytes, std::string_view name, const std::optional<std::string>& column,
-                          bool lookForTable, TextFound& found);
+// Whether the file `name` beginning with `firstBytes` is to be read whole as a workbook.
+bool IsWorkbook(std::string_view name, std::string_view firstBytes) noexcept;
+
+// The whole file's bytes as a list's text: a workbook's sheet (--sheet, else the first)
+// or the decoded text, the column taken when asked; with `lookForTable` the table is
+// recognised even without a column asked (the audit). Throws Exception, the file named
+// in its message, for a column the file lacks or a workbook it cannot read.
+std::string WholeListText(std::string bytes, std::string_view name, const Options& options, bool lookForTable,
+                          TextFound& found);
 
 } // namespace morvane::cli

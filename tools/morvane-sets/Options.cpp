@@ -160,6 +160,13 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                     return std::nullopt;
                 }
                 o.column = std::string(*value);
+            } else if (arg == "--sheet" || arg.starts_with("--sheet=")) {
+                const std::optional<std::string_view> value = valueOf(arg, "--sheet", argc, argv, i);
+                if (!value || value->empty()) {
+                    error = "--sheet needs the name of a workbook's sheet";
+                    return std::nullopt;
+                }
+                o.sheet = std::string(*value);
             } else if (arg == "--list" || arg.starts_with("--list=")) {
                 const std::optional<std::string_view> value = valueOf(arg, "--list", argc, argv, i);
                 if (!value) {

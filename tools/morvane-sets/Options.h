@@ -29,6 +29,7 @@ struct Options {
     bool json = false;       // --json: the audit as JSON
     std::size_t matchFirst = 0;        // --match-first N: set operations match on N characters; 0: whole lines
     std::optional<std::string> column; // --column N|NAME: a table's column is the list, before --split
+    std::optional<std::string> sheet;  // --sheet NAME: a workbook's sheet to read; the first when not given
     std::optional<std::string> list;   // --list CATEGORY: audit prints that category's lines
 };
 

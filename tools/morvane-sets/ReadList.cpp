@@ -37,6 +37,13 @@ public:
 
     bool ok() const noexcept { return ok_; }
     bool standardInput() const noexcept { return stdinput_; }
+    // The first bytes of a regular file, read without moving on; empty for a stream.
+    std::string firstBytes() const
+    {
+        char head[4];
+        const ssize_t got = stdinput_ || size_ == 0 ? 0 : ::pread(fd_, head, sizeof head, 0);
+        return got > 0 ? std::string(head, static_cast<std::size_t>(got)) : std::string();
+    }
     void countLines() noexcept { countLines_ = true; }
     // Says so when `lines` passes the limit.
     bool linesWithin(std::size_t lines)
@@ -128,7 +135,7 @@ bool readWhole(const char* path, const Options& options, bool lookForTable, std:
 {
     Input in(path);
     if (!in.ok() || !readBytes(in, text)) return false;
-    text = WholeListText(std::move(text), path, options.column, lookForTable, found);
+    text = WholeListText(std::move(text), path, options, lookForTable, found);
     return true;
 }
 
@@ -142,7 +149,7 @@ bool readStreamed(const char* path, const Options& options, StreamedList& list, 
         std::string text;
         TextFound found;
         if (!readBytes(in, text)) return false;
-        text = WholeListText(std::move(text), path, options.column, false, found);
+        text = WholeListText(std::move(text), path, options, false, found);
         list.expect(text.size());
         take(text);
         list.finish();
@@ -151,8 +158,9 @@ bool readStreamed(const char* path, const Options& options, StreamedList& list, 
     {
         Input in(path);
         if (!in.ok()) return false;
-        // A stream is read once: whole, since what it is shows only at its end.
-        if (in.standardInput()) return whole(in);
+        // A stream is read once: whole, since what it is shows only at its end; a
+        // workbook is a zip, read whole.
+        if (in.standardInput() || IsWorkbook(path, in.firstBytes())) return whole(in);
         list.expect(static_cast<std::size_t>(in.size()));
         ListText text(path, static_cast<std::size_t>(in.size()), options.column, take);
         std::unique_ptr<char[]> buffer(new char[kPiece]);

@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Writes the small workbooks the workbook tests read (run once; the files are kept).
+
+cards.xlsx: two sheets. "库存": a header of shared strings, ICCIDs as shared strings,
+one stored as a number (the damage a spreadsheet does), an inline string, a gap in a
+row, a cell holding a tab, a phonetic guide that is no text. "激活": two ICCIDs.
+no-sheet.xlsx: a workbook without sheets. not-a-workbook.zip: a zip of something else.
+truncated.xlsx: cards.xlsx cut in half."""
+import os
+import zipfile
+
+here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
+
+CT = '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>'
+RELS = ('<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>'
+        '</Relationships>')
+NS = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
+
+
+def book(sheets):
+    s = "".join(f'<sheet name="{n}" sheetId="{i + 1}" r:id="rId{i + 1}"/>' for i, n in enumerate(sheets))
+    return f'<?xml version="1.0" encoding="UTF-8"?><workbook {NS}><sheets>{s}</sheets></workbook>'
+
+
+def book_rels(n):
+    r = "".join(f'<Relationship Id="rId{i + 1}" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" '
+                f'Target="worksheets/sheet{i + 1}.xml"/>' for i in range(n))
+    r += ('<Relationship Id="rIdS" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" '
+          'Target="/xl/sharedStrings.xml"/>')
+    return f'<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">{r}</Relationships>'
+
+
+SHARED = ('<?xml version="1.0" encoding="UTF-8"?><sst ' + NS + ' count="6" uniqueCount="6">'
+          '<si><t>ICCID</t></si><si><t>状态</t></si><si><t>89860012345678901234</t></si>'
+          '<si><r><t>在</t></r><r><t>库</t></r><rPh sb="0" eb="1"><t>ザイ</t></rPh></si>'
+          '<si><t>89860012345678901242</t></si><si><t xml:space="preserve">a\tb</t></si></sst>')
+SHEET1 = ('<?xml version="1.0" encoding="UTF-8"?><worksheet ' + NS + '><dimension ref="A1:C5"/><sheetData>'
+          '<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>'
+          '<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" t="s"><v>3</v></c><c r="C2"><v>45</v></c></row>'
+          '<row r="3"><c r="A3"><v>8.9860012345678902E+19</v></c><c r="C3" t="s"><v>5</v></c></row>'
+          '<row r="4"><c r="A4" t="s"/></row>'
+          '<row r="5"><c r="A5" t="inlineStr"><is><t>89860012345678901259</t></is></c><c r="B5" t="str"><f>A5</f><v>x</v></c></row>'
+          '</sheetData></worksheet>')
+SHEET2 = ('<?xml version="1.0" encoding="UTF-8"?><worksheet ' + NS + '><sheetData>'
+          '<row r="1"><c r="A1" t="s"><v>4</v></c></row><row r="3"><c r="A3" t="s"><v>2</v></c></row>'
+          '</sheetData></worksheet>')
+
+
+def write(name, parts):
+    with zipfile.ZipFile(os.path.join(here, name), "w", zipfile.ZIP_DEFLATED) as z:
+        for part, text in parts.items():
+            z.writestr(part, text)
+
+
+write("cards.xlsx", {"[Content_Types].xml": CT, "_rels/.rels": RELS, "xl/workbook.xml": book(["库存", "激活"]),
+                     "xl/_rels/workbook.xml.rels": book_rels(2), "xl/sharedStrings.xml": SHARED,
+                     "xl/worksheets/sheet1.xml": SHEET1, "xl/worksheets/sheet2.xml": SHEET2})
+write("no-sheet.xlsx", {"[Content_Types].xml": CT, "_rels/.rels": RELS, "xl/workbook.xml": book([]),
+                        "xl/_rels/workbook.xml.rels": book_rels(0)})
+write("not-a-workbook.zip", {"readme.txt": "hello"})
+with open(os.path.join(here, "cards.xlsx"), "rb") as f:
+    data = f.read()
+with open(os.path.join(here, "truncated.xlsx"), "wb") as f:
+    f.write(data[: len(data) // 2])

@@ -1,0 +1,82 @@
+#include "ZipParts.h"
+
+#include <zip.h>
+
+#include "Exception.h"
+
+namespace morvane::workbook {
+
+namespace {
+
+Exception damaged() { return Exception("The workbook is damaged or cut short"); }
+
+Exception noZip()
+{
+    return Exception("Not an Excel workbook (.xlsx): the file is no zip (an older .xls, or one locked by a password?)");
+}
+
+// Inflated pieces of this size: a sheet of a million rows goes through in a few
+// hundred of them, each read by the XML reader while in the core's cache.
+constexpr zip_uint64_t kPiece = 256 * 1024;
+
+} // namespace
+
+struct ZipParts::Archive {
+    zip_t* zip = nullptr;
+    ~Archive()
+    {
+        if (zip != nullptr) zip_discard(zip);
+    }
+};
+
+ZipParts::ZipParts(std::string_view bytes) : archive_(std::make_unique<Archive>())
+{
+    // libzip takes no bytes for an empty archive; an empty file is no workbook.
+    if (bytes.empty()) throw noZip();
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (source == nullptr) throw std::bad_alloc();
+    archive_->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    const int code = zip_error_code_zip(&error);
+    zip_error_fini(&error);
+    if (archive_->zip != nullptr) return;
+    zip_source_free(source);
+    if (code == ZIP_ER_MEMORY) throw std::bad_alloc();
+    // A file that begins as a zip but whose directory is missing or wrong was cut short.
+    if (bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4) || code == ZIP_ER_INCONS) throw damaged();
+    throw noZip();
+}
+
+ZipParts::~ZipParts() = default;
+
+bool ZipParts::has(const std::string& name) const
+{
+    return zip_name_locate(archive_->zip, name.c_str(), 0) >= 0;
+}
+
+void ZipParts::read(const std::string& name, const std::function<void(std::string_view)>& piece) const
+{
+    zip_file_t* file = zip_fopen(archive_->zip, name.c_str(), 0);
+    if (file == nullptr) throw damaged();
+    struct Close {
+        zip_file_t* f;
+        ~Close() { zip_fclose(f); }
+    } close{file};
+    std::unique_ptr<char[]> buffer(new char[kPiece]);
+    for (;;) {
+        const zip_int64_t got = zip_fread(file, buffer.get(), kPiece);
+        if (got < 0) throw damaged();
+        if (got == 0) break;
+        piece(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
+    }
+}
+
+std::string ZipParts::read(const std::string& name) const
+{
+    std::string bytes;
+    read(name, [&](std::string_view p) { bytes.append(p); });
+    return bytes;
+}
+
+} // namespace morvane::workbook

@@ -1,0 +1,30 @@
+#pragma once
+// The parts of a workbook's zip, through libzip, from bytes in memory.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace morvane::workbook {
+
+class ZipParts {
+public:
+    // Throws Exception when the bytes are no zip, or one cut short or damaged.
+    explicit ZipParts(std::string_view bytes);
+    ~ZipParts();
+    ZipParts(const ZipParts&) = delete;
+    ZipParts& operator=(const ZipParts&) = delete;
+
+    bool has(const std::string& name) const;
+    // The part's bytes handed to `piece` as they are inflated; throws Exception when
+    // the part is damaged or cut short (its checksum fails).
+    void read(const std::string& name, const std::function<void(std::string_view)>& piece) const;
+    std::string read(const std::string& name) const;
+
+private:
+    struct Archive;
+    std::unique_ptr<Archive> archive_;
+};
+
+} // namespace morvane::workbook
