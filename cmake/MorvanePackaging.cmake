@@ -29,9 +29,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Added to what dpkg-shlibdeps finds: the SVG icons are drawn by Qt SVG's plugins,
 # which no binary links; Qt's own texts (message-box buttons, window menus) are
-# loaded in Chinese from the translations package. Workbooks are read through libzip
-# and expat (named too, though dpkg-shlibdeps finds them, so that the list says it).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-translations-l10n, libzip4, libexpat1")
+# loaded in Chinese from the translations package. (Workbooks' libzip4 and libexpat1
+# come from dpkg-shlibdeps, with their versions; scripts/check-package.sh checks them.)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-translations-l10n")
 # The windows speak Chinese: without a CJK font their texts are empty boxes.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -34,7 +34,11 @@ std::string_view cut19(std::string_view s) noexcept
 [[noreturn]] void rejectCharacter(std::string_view text, std::size_t at)
 {
     const std::size_t len = internal::Utf8CharLength(text, at);
-    throw EConvertError("'" + std::string(text.substr(at, len)) + "' is not a valid integer value");
+    // Appended, not added up: GCC 12 mistakes the sum's copies for overlapping ones.
+    std::string message = "'";
+    message.append(text.substr(at, len));
+    message.append("' is not a valid integer value");
+    throw EConvertError(message);
 }
 
 // The check digit of `text`, as LuhnCheckDigit; throws on the first non-digit.

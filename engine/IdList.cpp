@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "Bytes8.h"
+#include "LineRules.h"
 #include "LineSort.h"
 #include "SetOperations.h"
 #include "RadixSort.h"
@@ -102,40 +103,6 @@ void IdList::takeText(std::string&& text)
     splitLines(0);
 }
 
-namespace {
-
-// The lines appendText makes of a text of n > 0 bytes: its breaks (LF, lone CR, CR LF
-// counted once), plus a last line without a break.
-std::size_t countLines(const char* p, std::size_t n) noexcept
-{
-    const bool lastBreaks = p[n - 1] == '\n' || p[n - 1] == '\r';
-    // Break flags summed a byte lane at a time (no popcount instruction needed), the
-    // lanes folded before any can pass 255.
-    std::size_t breaks = 0, k = 0;
-    std::uint64_t crBefore = 0;   // a CR in the last byte of the previous word
-    while (k + 8 <= n) {
-        std::uint64_t lanes = 0;
-        for (int w = 0; w < 255 && k + 8 <= n; ++w, k += 8) {
-            const std::uint64_t x = internal::Load8(p + k);
-            const std::uint64_t lf = internal::BytesEqual(x, '\n'), cr = internal::BytesEqual(x, '\r');
-            const std::uint64_t crlf = ((cr << 8) | crBefore) & lf;
-            lanes += ((lf | cr) & ~crlf) >> 7;
-            crBefore = cr >> 56;
-        }
-        const std::uint64_t pairs = (lanes & 0x00FF00FF00FF00FFull) + ((lanes >> 8) & 0x00FF00FF00FF00FFull);
-        breaks += static_cast<std::size_t>((pairs * 0x0001000100010001ull) >> 48);
-    }
-    bool cr = crBefore != 0;
-    for (; k < n; ++k) {
-        if (p[k] == '\n') breaks += !cr;
-        if (p[k] == '\r') ++breaks;
-        cr = p[k] == '\r';
-    }
-    return breaks + !lastBreaks;
-}
-
-} // namespace
-
 void IdList::splitLines(std::size_t from)
 {
     const auto base = static_cast<std::uint32_t>(from);
@@ -150,63 +117,29 @@ void IdList::splitLines(std::size_t from)
     std::size_t estimate;
     {
         const std::size_t sample = std::min<std::size_t>(n, 1 << 16);
-        std::size_t breaks = 0;
-        for (std::size_t q = 0; q < sample; ++q) breaks += p[q] == '\n' || p[q] == '\r';
+        const std::size_t breaks = CountBreaks(std::string_view(p, sample));
         estimate = breaks + 1;
         if (sample < n) {
             estimate = static_cast<std::size_t>(static_cast<double>(breaks) * (static_cast<double>(n) / sample));
             estimate += estimate / 16 + 16;   // a margin: growing copies every offset
-            if (estimate * sizeof(Span) > n) estimate = countLines(p, n);
+            if (estimate * sizeof(Span) > n) estimate = CountLines(std::string_view(p, n));
         }
     }
     const std::size_t need = spans_.size() + estimate;
     if (need > spans_.capacity())   // geometrically, for texts taken in piece by piece
         spans_.reserve(std::max(need, spans_.capacity() + spans_.capacity() / 2));
 
-    std::size_t lineStart = 0;
-    std::size_t skipLf = n;   // the LF of a CR LF pair ends no line
-    auto onBreak = [&](std::size_t q) {
-        if (q == skipLf) {
-            lineStart = q + 1;
-            return;
-        }
-        checkLength(q - lineStart);
-        spans_.push_back({base + static_cast<std::uint32_t>(lineStart), static_cast<std::uint32_t>(q - lineStart)});
-        if (p[q] == '\r' && q + 1 < n && p[q + 1] == '\n') skipLf = q + 1;
-        lineStart = q + 1;
-    };
-    std::size_t k = 0;
+    // Lines of at most 2 GB: a text of no more than that holds no longer one.
     if (n <= kMaxLineBytes) {
-        // The common case, as long as no CR shows: LF breaks only, and no line can be
-        // too long. At the first word holding a CR, the general loop below takes over.
-        for (; k + 8 <= n; k += 8) {
-            std::uint64_t x;
-            std::memcpy(&x, p + k, 8);
-            if (internal::BytesEqual(x, '\r')) break;
-            std::uint64_t m = internal::BytesEqual(x, '\n');
-            while (m) {
-                const std::size_t q = k + static_cast<std::size_t>(__builtin_ctzll(m) / 8);
-                spans_.push_back({base + static_cast<std::uint32_t>(lineStart), static_cast<std::uint32_t>(q - lineStart)});
-                lineStart = q + 1;
-                m &= m - 1;
-            }
-        }
+        ForEachLine(std::string_view(p, n), [&](std::string_view line) {
+            spans_.push_back({base + static_cast<std::uint32_t>(line.data() - p), static_cast<std::uint32_t>(line.size())});
+        });
+        return;
     }
-    for (; k + 8 <= n; k += 8) {
-        std::uint64_t x;
-        std::memcpy(&x, p + k, 8);
-        std::uint64_t m = internal::BytesEqual(x, '\n') | internal::BytesEqual(x, '\r');
-        while (m) {
-            onBreak(k + static_cast<std::size_t>(__builtin_ctzll(m) / 8));
-            m &= m - 1;
-        }
-    }
-    for (; k < n; ++k)
-        if (p[k] == '\n' || p[k] == '\r') onBreak(k);
-    if (lineStart < n) {   // a last line without a break
-        checkLength(n - lineStart);
-        spans_.push_back({base + static_cast<std::uint32_t>(lineStart), static_cast<std::uint32_t>(n - lineStart)});
-    }
+    ForEachLine(std::string_view(p, n), [&](std::string_view line) {
+        checkLength(line.size());
+        spans_.push_back({base + static_cast<std::uint32_t>(line.data() - p), static_cast<std::uint32_t>(line.size())});
+    });
 }
 
 void IdList::appendLines(std::size_t count, std::size_t bytes,

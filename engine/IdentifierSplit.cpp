@@ -141,11 +141,8 @@ std::optional<std::string> FixedText(std::string_view text, LineRewrite fix)
 {
     std::string out, scratch;
     bool changed = false;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = at;
-        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-        const std::string_view line = text.substr(at, end - at);
+    ForEachLine(text, [&](std::string_view line) {
+        const auto at = static_cast<std::size_t>(line.data() - text.data());
         if (!changed) {
             // Nothing to write until the first line the fix touches: most texts have none.
             if (scratch.size() < line.size() + 1) scratch.resize(line.size() + 1);
@@ -154,10 +151,8 @@ std::optional<std::string> FixedText(std::string_view text, LineRewrite fix)
                 changed = true;
                 out.reserve(text.size() + 1);
                 // The lines before it as they were, their breaks made LF.
-                for (std::size_t k = 0; k < at; ++k) {
-                    if (text[k] != '\r') out += text[k];
-                    else if (text[k + 1] != '\n') out += '\n';
-                }
+                out.reserve(text.size() + 1);
+                if (!WithLineFeeds(text.substr(0, at), out)) out.assign(text.substr(0, at));
                 out.append(scratch.data(), n);
                 scratch = std::string();
             }
@@ -168,12 +163,9 @@ std::optional<std::string> FixedText(std::string_view text, LineRewrite fix)
             if (n == kLineKept) std::memcpy(out.data() + before, line.data(), line.size());
             out.resize(before + (n == kLineKept ? line.size() : n));
         }
-        at = end;
-        if (at < text.size()) {
-            at += text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
-            if (changed) out += '\n';
-        }
-    }
+        // Every line but a last one without a break ends in LF.
+        if (changed && line.data() + line.size() != text.data() + text.size()) out += '\n';
+    });
     if (!changed) return std::nullopt;
     return out;
 }

@@ -1,9 +1,14 @@
 #pragma once
 // The rules every layer reads lines by, each written once: what ends a line, what a
-// digit is, what a blank is, how the LFs of a text are counted.
+// digit is, what a blank is. Every walk over a text's lines, every count of them and
+// every split of a text that comes in pieces goes through here.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace morvane {
 
@@ -30,7 +35,10 @@ inline std::size_t BlankBefore(std::string_view text, std::size_t end) noexcept
     return 0;
 }
 
-// LF, CR LF and a lone CR each end a line; a final break adds no line.
+// --- line breaks -----------------------------------------------------------------
+// LF, CR LF and a lone CR each end a line; a final break adds no line; an empty text
+// has no line.
+
 // The index of the first CR or LF at or after `from`, or text.size() if none.
 std::size_t FindBreak(std::string_view text, std::size_t from = 0) noexcept;
 
@@ -40,7 +48,114 @@ inline std::size_t PastBreak(std::string_view text, std::size_t at) noexcept
     return at + (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1);
 }
 
-// The LFs of a text, eight bytes at a time.
+// The breaks of a text (a CR LF pair is one), eight bytes at a time.
+std::size_t CountBreaks(std::string_view text) noexcept;
+
+// The lines of a text: its breaks, and a last line without one.
+inline std::size_t CountLines(std::string_view text) noexcept
+{
+    return CountBreaks(text) + (!text.empty() && text.back() != '\n' && text.back() != '\r');
+}
+
+// The LFs of a text, eight bytes at a time: its lines' breaks when it holds no CR.
 std::size_t CountLineFeeds(std::string_view text) noexcept;
+
+// The text with every break made one LF, into `out`; false (and `out` untouched)
+// when it holds no CR, so that the common text is not copied.
+bool WithLineFeeds(std::string_view text, std::string& out);
+
+namespace linewords {
+
+inline constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+inline constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+
+inline std::uint64_t Load8(const char* p) noexcept
+{
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    return x;
+}
+
+// The high bit of every byte of x that is zero, and no other bit.
+inline std::uint64_t ZeroBytes(std::uint64_t x) noexcept { return ~(((x & ~kHigh) + ~kHigh) | x) & kHigh; }
+
+// The high bit of every byte of x equal to c.
+inline std::uint64_t BytesEqual(std::uint64_t x, char c) noexcept
+{
+    return ZeroBytes(x ^ (static_cast<unsigned char>(c) * kOnes));
+}
+
+} // namespace linewords
+
+// Calls visit(line) for each line of the text in order, without its break; a visit
+// that returns false ends the walk (one that returns nothing never does). A line's
+// place in the text is line.data() - text.data(). The breaks are found a word at a
+// time, LFs alone until the first CR shows.
+template <class Visit>
+void ForEachLine(std::string_view text, Visit&& visit)
+{
+    using linewords::BytesEqual;
+    using linewords::Load8;
+    const char* const p = text.data();
+    const std::size_t n = text.size();
+    std::size_t start = 0, k = 0;
+    const auto visitTo = [&](std::size_t end) {
+        const std::string_view line(p + start, end - start);
+        if constexpr (std::is_same_v<decltype(visit(line)), bool>) {
+            return visit(line);
+        } else {
+            visit(line);
+            return true;
+        }
+    };
+    for (; k + 8 <= n; k += 8) {
+        const std::uint64_t x = Load8(p + k);
+        if (BytesEqual(x, '\r')) break;
+        for (std::uint64_t m = BytesEqual(x, '\n'); m; m &= m - 1) {
+            const std::size_t q = k + static_cast<std::size_t>(__builtin_ctzll(m) / 8);
+            if (!visitTo(q)) return;
+            start = q + 1;
+        }
+    }
+    std::size_t skipLf = n;   // the LF of a CR LF pair ends no line
+    const auto onBreak = [&](std::size_t q) {
+        if (q == skipLf) {
+            start = q + 1;
+            return true;
+        }
+        if (!visitTo(q)) return false;
+        if (p[q] == '\r' && q + 1 < n && p[q + 1] == '\n') skipLf = q + 1;
+        start = q + 1;
+        return true;
+    };
+    for (; k + 8 <= n; k += 8) {
+        const std::uint64_t x = Load8(p + k);
+        for (std::uint64_t m = BytesEqual(x, '\n') | BytesEqual(x, '\r'); m; m &= m - 1)
+            if (!onBreak(k + static_cast<std::size_t>(__builtin_ctzll(m) / 8))) return;
+    }
+    for (; k < n; ++k)
+        if ((p[k] == '\n' || p[k] == '\r') && !onBreak(k)) return;
+    if (start < n) visitTo(n);
+}
+
+// The breaks of a text that comes in pieces: a CR that ends one piece and an LF that
+// starts the next are one break, whose LF join() takes off the next piece. Each piece
+// joined is then split, or counted, as a text of its own.
+class PieceBreaks {
+public:
+    std::string_view join(std::string_view piece) noexcept
+    {
+        if (piece.empty()) return piece;
+        if (crEnded_ && piece.front() == '\n') piece.remove_prefix(1);
+        crEnded_ = !piece.empty() && piece.back() == '\r';
+        return piece;
+    }
+    // The breaks the piece adds to those before it.
+    std::size_t count(std::string_view piece) noexcept { return CountBreaks(join(piece)); }
+    void reset() noexcept { crEnded_ = false; }
+
+private:
+    bool crEnded_ = false;
+};
 
 } // namespace morvane

@@ -133,18 +133,14 @@ struct TextLines {
     }
     auto resolver() const
     {
-        return [this](std::uint32_t ref) { return text.substr(ref, internal::FindBreak(text, ref) - ref); };
+        return [this](std::uint32_t ref) { return text.substr(ref, FindBreak(text, ref) - ref); };
     }
     template <class Visit>
     void each(Visit&& visit) const
     {
-        std::size_t at = 0;
-        while (at < text.size()) {
-            const std::size_t end = internal::FindBreak(text, at);
-            if (!visit(text.substr(at, end - at), static_cast<std::uint32_t>(at))) return;
-            at = end;
-            if (at < text.size()) at += text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
-        }
+        ForEachLine(text, [&](std::string_view line) {
+            return visit(line, static_cast<std::uint32_t>(line.data() - text.data()));
+        });
     }
 };
 

@@ -95,12 +95,6 @@ CheckDigitCounts StreamedList::checkDigits() const noexcept
     return {form_->rightCheckDigits(), form_->twentyDigitLines() - form_->rightCheckDigits()};
 }
 
-std::size_t StreamedList::pastBreak(std::string_view s, std::size_t at) noexcept
-{
-    if (s[at] == '\r' && at + 1 == s.size()) skipLf_ = true;
-    return PastBreak(s, at);
-}
-
 void StreamedList::append(std::string_view line) { form_->take(line); }
 
 void StreamedList::feedLines(std::string_view piece)
@@ -112,12 +106,8 @@ void StreamedList::feedLines(std::string_view piece)
         if (form.heldAsText()) {
             // Whole lines go in as text; a line the piece cuts waits for the next.
             const std::string_view rest(p, static_cast<std::size_t>(end - p));
-            std::size_t last = rest.size();
-            while (last > 0 && rest[last - 1] != '\n' && rest[last - 1] != '\r') --last;
-            if (last > 0) {
-                form.takeText(rest.substr(0, last));
-                skipLf_ = rest[last - 1] == '\r';
-            }
+            const std::size_t last = rest.find_last_of("\r\n") + 1;   // 0 when none
+            if (last > 0) form.takeText(rest.substr(0, last));
             pending_.clear();
             pending_.append(rest.substr(last));
             return;
@@ -132,17 +122,14 @@ void StreamedList::feedLines(std::string_view piece)
             return;
         }
         form.take(rest.substr(0, at));
-        p += pastBreak(rest, at);
+        p += PastBreak(rest, at);
     }
 }
 
 void StreamedList::feed(std::string_view piece)
 {
+    piece = breaks_.join(piece);
     if (piece.empty()) return;
-    if (skipLf_) {
-        skipLf_ = false;
-        if (piece[0] == '\n') piece.remove_prefix(1);
-    }
     if (!pending_.empty()) {
         // The line begun in an earlier piece, completed.
         const std::size_t at = FindBreak(piece);
@@ -150,7 +137,7 @@ void StreamedList::feed(std::string_view piece)
         if (at == piece.size()) return;
         form_->take(pending_.view());
         pending_.clear();
-        piece.remove_prefix(pastBreak(piece, at));
+        piece.remove_prefix(PastBreak(piece, at));
     }
     feedLines(piece);
 }
@@ -161,7 +148,7 @@ void StreamedList::finish()
         form_->take(pending_.view());
         pending_.clear();
     }
-    skipLf_ = false;
+    breaks_.reset();
     form_->sortKeys();
 }
 

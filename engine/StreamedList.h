@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "CheckDigits.h"
+#include "LineRules.h"
 
 namespace morvane {
 
@@ -48,9 +49,6 @@ public:
     internal::ListForm& form() noexcept { return *form_; }
 
 private:
-    // Where the text after the break at s[at] starts; a CR that ends the piece may
-    // have its LF in the next one.
-    std::size_t pastBreak(std::string_view s, std::size_t at) noexcept;
     void feedLines(std::string_view piece);
 
     // A line begun in an earlier piece. Grown in place where the system can (a line
@@ -73,7 +71,7 @@ private:
 
     std::unique_ptr<internal::ListForm> form_;
     Pending pending_;
-    bool skipLf_ = false;    // the last piece ended in CR: an LF first in the next ends no line
+    PieceBreaks breaks_;
 };
 
 } // namespace morvane

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <map>
 
 #include "ListAudit.h"
@@ -11,6 +14,26 @@ namespace morvane {
 namespace {
 
 using State = ColumnReader::State;
+
+// The first of the three bytes a, b, c at or after p (end if none), eight bytes at a
+// time: most of a table's bytes are inside cells. The lowest flagged byte of the
+// zero-byte test is exact (a false flag only ever sits above a true one).
+const char* findAny(const char* p, const char* end, char a, char b, char c) noexcept
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    const auto spread = [](char x) { return ones * static_cast<unsigned char>(x); };
+    const std::uint64_t sa = spread(a), sb = spread(b), sc = spread(c);
+    const auto zeroByte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        const std::uint64_t found = zeroByte(word ^ sa) | zeroByte(word ^ sb) | zeroByte(word ^ sc);
+        if (found != 0) return p + (std::countr_zero(found) >> 3);
+        p += 8;
+    }
+    while (p < end && *p != a && *p != b && *p != c) ++p;
+    return p;
+}
 
 // Reads a delimited text piece by piece, telling `visitor` each cell's text (in one or
 // more parts), each cell's end and each row's end. The one reading of a table: the
@@ -56,8 +79,7 @@ void readDelimited(std::string_view text, char separator, State& state, Visitor&
             state.mode = State::Unquoted;
             [[fallthrough]];
         case State::Unquoted: {
-            const char* q = p;
-            while (q < end && *q != separator && *q != '\n' && *q != '\r') ++q;
+            const char* const q = findAny(p, end, separator, '\n', '\r');
             if (q != p) visitor.part(state.cell, {p, static_cast<std::size_t>(q - p)});
             p = q;
             if (p == end) break;
@@ -72,8 +94,7 @@ void readDelimited(std::string_view text, char separator, State& state, Visitor&
             break;
         }
         case State::Quoted: {
-            const char* q = p;
-            while (q < end && *q != '"' && *q != '\n' && *q != '\r') ++q;
+            const char* const q = findAny(p, end, '"', '\n', '\r');
             if (q != p) visitor.part(state.cell, {p, static_cast<std::size_t>(q - p)});
             p = q;
             if (p == end) break;

@@ -223,18 +223,28 @@ std::string_view EncodingName(TextEncoding encoding) noexcept
     return "unknown";
 }
 
-bool DecodeGb18030(std::string_view bytes, std::string& out)
+namespace {
+
+constexpr std::size_t kNotGb18030 = static_cast<std::size_t>(-1);
+
+// GB18030 from `bytes` appended to `out` as UTF-8. Unless `final`, a character cut
+// short by the end of `bytes` is left for the next piece. Returns the bytes taken, or
+// kNotGb18030 when some byte sequence is no GB18030 character.
+std::size_t appendGb18030(std::string_view bytes, bool final, std::string& out)
 {
     const TwoByteTable* table = twoByteTable();
     const Converter gb = openGb18030();
-    if (table == nullptr || !gb) return false;
+    if (table == nullptr || !gb) return kNotGb18030;
     // A GB18030 character takes at most one and a half times its bytes in UTF-8 (two
     // bytes for a character of three in UTF-8; four for four); only what is written
     // becomes resident.
-    out.resize(bytes.size() + bytes.size() / 2 + 4);
-    char* target = out.data();
-    const char* p = bytes.data();
+    const std::size_t at = out.size();
+    out.resize(at + bytes.size() + bytes.size() / 2 + 4);
+    char* target = out.data() + at;
+    const char* const begin = bytes.data();
+    const char* p = begin;
     const char* const end = p + bytes.size();
+    const auto cutShort = [&](std::size_t need) { return end - p < static_cast<std::ptrdiff_t>(need); };
     while (p < end) {
         // Mostly ASCII (digits, separators, breaks): eight bytes at a time.
         while (end - p >= 8) {
@@ -251,27 +261,57 @@ bool DecodeGb18030(std::string_view bytes, std::string& out)
             *target++ = *p++;
             continue;
         }
-        if (lead == 0x80 || lead == 0xFF || end - p < 2) return false;
+        if (lead == 0x80 || lead == 0xFF) return kNotGb18030;
+        if (cutShort(2)) {
+            if (final) return kNotGb18030;
+            break;
+        }
         const auto second = static_cast<unsigned char>(p[1]);
         if (inRange(second, 0x40, 0xFE)) {
             const Utf8Char& c = (*table)[(lead - 0x81) * kTrails + (second - 0x40)];
-            if (c.length == 0) return false;
+            if (c.length == 0) return kNotGb18030;
             std::memcpy(target, c.bytes, 4);   // the room is there; only `length` count
             target += c.length;
             p += 2;
             continue;
         }
-        if (!inRange(second, 0x30, 0x39) || end - p < 4 || !inRange(static_cast<unsigned char>(p[2]), 0x81, 0xFE) ||
-            !inRange(static_cast<unsigned char>(p[3]), 0x30, 0x39))
-            return false;
+        if (!inRange(second, 0x30, 0x39)) return kNotGb18030;
+        if (cutShort(4)) {
+            const bool prefix = cutShort(3) || inRange(static_cast<unsigned char>(p[2]), 0x81, 0xFE);
+            if (final || !prefix) return kNotGb18030;
+            break;
+        }
+        if (!inRange(static_cast<unsigned char>(p[2]), 0x81, 0xFE) || !inRange(static_cast<unsigned char>(p[3]), 0x30, 0x39))
+            return kNotGb18030;
         const Utf8Char c = decodeOne(gb.get(), p, 4);
-        if (c.length == 0) return false;
+        if (c.length == 0) return kNotGb18030;
         std::memcpy(target, c.bytes, c.length);
         target += c.length;
         p += 4;
     }
     out.resize(static_cast<std::size_t>(target - out.data()));
+    return static_cast<std::size_t>(p - begin);
+}
+
+bool isAscii(std::string_view text) noexcept
+{
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080ULL) return false;
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
     return true;
+}
+
+} // namespace
+
+bool DecodeGb18030(std::string_view bytes, std::string& out)
+{
+    out.clear();
+    return appendGb18030(bytes, true, out) != kNotGb18030;
 }
 
 std::size_t AppendUtf16AsUtf8(std::string_view bytes, bool bigEndian, std::string& out)
@@ -402,6 +442,8 @@ void StreamDecoder::feed(std::string_view bytes, const Sink& sink)
     }
     if (encoding_ == TextEncoding::Utf8)
         feedUtf8(bytes, sink);
+    else if (encoding_ == TextEncoding::Gb18030)
+        feedGb18030(bytes, sink);
     else
         feedUtf16(bytes, sink);
 }
@@ -432,10 +474,13 @@ void StreamDecoder::feedUtf8(std::string_view bytes, const Sink& sink)
         const std::string_view character(carry_, carried_);
         if (wellFormedAt(character, 0) != carried_) {
             if (bytes.empty() && carried_ < 4) return;   // still cut short
-            held_ = false;
+            const std::string rest = std::string(character) + std::string(bytes);
+            carried_ = 0;
+            notUtf8(rest, sink);
             return;
         }
         sink(character);
+        asciiSoFar_ = false;
         carried_ = 0;
     }
     const std::size_t valid = ValidUtf8Prefix(bytes);
@@ -447,13 +492,54 @@ void StreamDecoder::feedUtf8(std::string_view bytes, const Sink& sink)
         bool prefix = lead >= 0xC2 && lead <= 0xF4 && rest.size() < want;
         for (std::size_t k = 1; prefix && k < rest.size(); ++k) prefix = isContinuation(static_cast<unsigned char>(rest[k]));
         if (!prefix) {
-            held_ = false;
+            notUtf8(bytes, sink);
             return;
         }
         std::memcpy(carry_, rest.data(), rest.size());
         carried_ = rest.size();
     }
-    if (valid != 0) sink(bytes.substr(0, valid));
+    if (valid == 0) return;
+    if (asciiSoFar_) asciiSoFar_ = isAscii(bytes.substr(0, valid));
+    sink(bytes.substr(0, valid));
+}
+
+void StreamDecoder::notUtf8(std::string_view bytes, const Sink& sink)
+{
+    // What went before was ASCII, which GB18030 reads alike: go on in GB18030, which
+    // the whole file must then be. Otherwise only the whole file can say.
+    if (!asciiSoFar_) {
+        held_ = false;
+        return;
+    }
+    encoding_ = TextEncoding::Gb18030;
+    feedGb18030(bytes, sink);
+}
+
+void StreamDecoder::feedGb18030(std::string_view bytes, const Sink& sink)
+{
+    std::string joined;
+    if (carried_ != 0) {
+        joined.assign(carry_, carried_);
+        joined.append(bytes);
+        bytes = joined;
+        carried_ = 0;
+    }
+    out_.clear();
+    const std::size_t taken = appendGb18030(bytes, false, out_);
+    if (taken == kNotGb18030) {
+        held_ = false;
+        return;
+    }
+    std::memcpy(carry_, bytes.data() + taken, bytes.size() - taken);   // at most three bytes
+    carried_ = bytes.size() - taken;
+    // GB18030's own byte-order mark decodes as U+FEFF: dropped at the start, as in DecodeText.
+    std::string_view text(out_);
+    if (asciiSoFar_ && text.substr(0, 3) == kByteOrderMark) {
+        text.remove_prefix(3);
+        byteOrderMark_ = true;
+    }
+    asciiSoFar_ = false;
+    if (!text.empty()) sink(text);
 }
 
 void StreamDecoder::feedUtf16(std::string_view bytes, const Sink& sink)
@@ -497,7 +583,14 @@ void StreamDecoder::finish(const Sink& sink)
     }
     if (carried_ == 0) return;
     if (encoding_ == TextEncoding::Utf8) {
-        held_ = false;   // a character cut short by the end: not UTF-8
+        // A character cut short by the end: not UTF-8; perhaps GB18030 (which fails too).
+        const std::string rest(carry_, carried_);
+        carried_ = 0;
+        notUtf8(rest, sink);
+        if (!held_ || carried_ == 0) return;
+    }
+    if (encoding_ == TextEncoding::Gb18030) {
+        held_ = false;   // a GB18030 character cut short by the end
         return;
     }
     out_.clear();

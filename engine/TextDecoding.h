@@ -58,9 +58,10 @@ TextEncoding SniffEncoding(std::string_view head, std::size_t total, bool& byteO
 // The bytes of a file decoded as they arrive, for a reader that never holds the whole
 // file (morvane-sets). The first piece decides, as DecodeText does: a byte-order mark
 // or UTF-16's zeros, else UTF-8, checked as it goes by. UTF-8 passes through without a
-// copy; UTF-16 is converted piece by piece. When a piece shows the text is not UTF-8
-// after all, held() turns false: the reader starts over with DecodeText on the whole
-// file (GB18030 or the byte rule need every byte before the first can be decoded).
+// copy; UTF-16 is converted piece by piece. Bytes that are no UTF-8 after nothing but
+// ASCII go on as GB18030 (which reads ASCII alike), checked as they go by. When the
+// bytes turn out to be neither, held() turns false: the reader starts over with
+// DecodeText on the whole file, which alone can tell.
 class StreamDecoder {
 public:
     using Sink = std::function<void(std::string_view utf8)>;
@@ -85,9 +86,12 @@ private:
     void start(const Sink& sink);
     void feedUtf8(std::string_view bytes, const Sink& sink);
     void feedUtf16(std::string_view bytes, const Sink& sink);
+    void feedGb18030(std::string_view bytes, const Sink& sink);
+    void notUtf8(std::string_view bytes, const Sink& sink);
 
     std::size_t total_;
     bool started_ = false, held_ = true, byteOrderMark_ = false;
+    bool asciiSoFar_ = true;        // every byte given out was ASCII: GB18030 reads it alike
     TextEncoding encoding_ = TextEncoding::Utf8;
     std::size_t replaced_ = 0;
     char carry_[4] = {};           // bytes of a character (or a surrogate pair) cut by a piece's end

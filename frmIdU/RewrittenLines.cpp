@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "LineRules.h"
+
 namespace morvane::listwindow {
 
 RewrittenLines::RewrittenLines(std::string_view text, std::size_t lines)
@@ -33,8 +35,7 @@ void RewrittenLines::rewrite(morvane::LineRewrite tool)
                 const void* lf = std::memchr(text + start, '\n', length - start);
                 end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text) : length;
             } else {
-                while (end < length && text[end] != '\n' && text[end] != '\r')
-                    ++end;
+                end = morvane::FindBreak(text_, start);
             }
             const std::string_view line(text + start, end - start);
             std::size_t n = tool(line, out);
@@ -47,10 +48,7 @@ void RewrittenLines::rewrite(morvane::LineRewrite tool)
             }
             out[n] = '\n';
             out += n + 1;
-            if (end + 1 < length && text[end] == '\r' && text[end + 1] == '\n')
-                start = end + 2;
-            else
-                start = end < length ? end + 1 : end;
+            start = end < length ? morvane::PastBreak(text_, end) : end;
         }
     } catch (...) {
         keepPlace();

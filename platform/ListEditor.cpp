@@ -27,6 +27,7 @@
 
 #include "EditorQueries.h"
 #include "ErrorDisplay.h"
+#include "LineRules.h"
 #include "ListFiles.h"
 #include "LongLines.h"
 #include "LongWork.h"
@@ -38,21 +39,7 @@ namespace morvane::platform {
 // itself; paste(), drops, the editing calls below and EditorLines go through here.
 bool normaliseBreaks(std::string_view text, std::string& out)
 {
-    if (std::memchr(text.data(), '\r', text.size()) == nullptr)
-        return false;
-    out.clear();
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\r') {
-            out += c;
-            continue;
-        }
-        out += '\n';
-        if (i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-    }
-    return true;
+    return WithLineFeeds(text, out);
 }
 
 ListEditor::BulkEdit::BulkEdit(ListEditor& editor, std::size_t lines, std::size_t bytes)

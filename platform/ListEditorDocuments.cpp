@@ -200,14 +200,12 @@ void ListEditor::replaceDocument(const TextWriter& write, std::size_t bytes, His
             [&] {
                 // No line of the editor holds a CR (normaliseBreaks); a CR LF pair may
                 // come split across two pieces.
-                bool afterCr = false;
+                PieceBreaks breaks;
                 std::string normalised;
                 handover.take([&](std::string_view piece) {
-                    if (afterCr && !piece.empty() && piece.front() == '\n')
-                        piece.remove_prefix(1);
+                    piece = breaks.join(piece);
                     if (piece.empty())
                         return;
-                    afterCr = piece.back() == '\r';
                     if (normaliseBreaks(piece, normalised))
                         piece = normalised;
                     if (addData(*held.loader, piece) != kLoaderOk)

@@ -28,7 +28,7 @@ changelog_version=$(sed -n '1s/^morvane (\([^)]*\)).*/\1/p' "$src/resources/chan
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 [ "$(field Description | wc -l)" -ge 3 ] || fail "no long description: $(field Description)"
 depends=$(field Depends)
-for lib in libqt6widgets6 libqt6svg6 libqscintilla2-qt6 libicu; do
+for lib in libqt6widgets6 libqt6svg6 libqscintilla2-qt6 libicu libzip4 libexpat1; do
     grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 

@@ -237,8 +237,8 @@ private:
 void readPart(const ZipParts& zip, const std::string& part, XmlHandler& handler)
 {
     XmlReader xml(handler);
-    zip.read(part, [&](std::string_view piece) { xml.feed(piece); });
-    xml.feed({}, true);
+    zip.readInto(
+        part, [&](std::size_t size) { return xml.room(size); }, [&](std::size_t filled) { xml.parse(filled, filled == 0); });
 }
 
 } // namespace
@@ -284,6 +284,8 @@ std::string SheetText(std::string_view bytes, std::string_view sheet)
     if (const std::optional<std::string> shared = targetOfType(book.rels, "/sharedStrings"); shared && zip.has(*shared))
         readPart(zip, *shared, strings);
     std::string text;
+    // A row's XML takes three to four times its text: room made once.
+    text.reserve(zip.size(rel->second.target) / 3);
     SheetRows rows(strings, text);
     readPart(zip, rel->second.target, rows);
     return text;

@@ -88,6 +88,31 @@ XmlReader::~XmlReader()
     delete parser_;
 }
 
+namespace {
+
+[[noreturn]] void failed(XML_Parser xml)
+{
+    if (XML_GetErrorCode(xml) == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
+    throw Exception("The workbook is damaged: " + std::string(XML_ErrorString(XML_GetErrorCode(xml))) + " at line " +
+                    std::to_string(XML_GetCurrentLineNumber(xml)) + " of a part");
+}
+
+} // namespace
+
+char* XmlReader::room(std::size_t size)
+{
+    void* buffer = XML_GetBuffer(parser_->xml, static_cast<int>(size));
+    if (buffer == nullptr) failed(parser_->xml);
+    return static_cast<char*>(buffer);
+}
+
+void XmlReader::parse(std::size_t filled, bool last)
+{
+    const XML_Status status = XML_ParseBuffer(parser_->xml, static_cast<int>(filled), last ? XML_TRUE : XML_FALSE);
+    if (parser_->failure) std::rethrow_exception(parser_->failure);
+    if (status != XML_STATUS_OK) failed(parser_->xml);
+}
+
 void XmlReader::feed(std::string_view piece, bool last)
 {
     while (true) {
@@ -95,11 +120,7 @@ void XmlReader::feed(std::string_view piece, bool last)
         const bool end = last && static_cast<std::size_t>(size) == piece.size();
         const XML_Status status = XML_Parse(parser_->xml, piece.data(), size, end ? XML_TRUE : XML_FALSE);
         if (parser_->failure) std::rethrow_exception(parser_->failure);
-        if (status != XML_STATUS_OK) {
-            if (XML_GetErrorCode(parser_->xml) == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
-            throw Exception("The workbook is damaged: " + std::string(XML_ErrorString(XML_GetErrorCode(parser_->xml))) +
-                            " at line " + std::to_string(XML_GetCurrentLineNumber(parser_->xml)) + " of a part");
-        }
+        if (status != XML_STATUS_OK) failed(parser_->xml);
         piece.remove_prefix(static_cast<std::size_t>(size));
         if (piece.empty()) return;
     }

@@ -28,6 +28,10 @@ public:
     // The next piece of the part; `last` for its end. Throws Exception when the part is
     // no well-formed XML (a damaged workbook); rethrows what a handler threw.
     void feed(std::string_view piece, bool last = false);
+    // The same without a copy: room for the next `size` bytes in the reader's own
+    // buffer, then how many were put there (0 and `last` at the end).
+    char* room(std::size_t size);
+    void parse(std::size_t filled, bool last);
 
 private:
     struct Parser;

@@ -55,7 +55,8 @@ bool ZipParts::has(const std::string& name) const
     return zip_name_locate(archive_->zip, name.c_str(), 0) >= 0;
 }
 
-void ZipParts::read(const std::string& name, const std::function<void(std::string_view)>& piece) const
+void ZipParts::readInto(const std::string& name, const std::function<char*(std::size_t size)>& room,
+                        const std::function<void(std::size_t filled)>& filled) const
 {
     zip_file_t* file = zip_fopen(archive_->zip, name.c_str(), 0);
     if (file == nullptr) throw damaged();
@@ -63,13 +64,31 @@ void ZipParts::read(const std::string& name, const std::function<void(std::strin
         zip_file_t* f;
         ~Close() { zip_fclose(f); }
     } close{file};
-    std::unique_ptr<char[]> buffer(new char[kPiece]);
     for (;;) {
-        const zip_int64_t got = zip_fread(file, buffer.get(), kPiece);
+        char* buffer = room(kPiece);
+        const zip_int64_t got = zip_fread(file, buffer, kPiece);
         if (got < 0) throw damaged();
+        filled(static_cast<std::size_t>(got));
         if (got == 0) break;
-        piece(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
     }
+}
+
+void ZipParts::read(const std::string& name, const std::function<void(std::string_view)>& piece) const
+{
+    std::unique_ptr<char[]> buffer(new char[kPiece]);
+    readInto(
+        name, [&](std::size_t) { return buffer.get(); },
+        [&](std::size_t n) {
+            if (n != 0) piece(std::string_view(buffer.get(), n));
+        });
+}
+
+std::size_t ZipParts::size(const std::string& name) const
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(archive_->zip, name.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return 0;
+    return static_cast<std::size_t>(stat.size);
 }
 
 std::string ZipParts::read(const std::string& name) const

@@ -21,6 +21,12 @@ public:
     // the part is damaged or cut short (its checksum fails).
     void read(const std::string& name, const std::function<void(std::string_view)>& piece) const;
     std::string read(const std::string& name) const;
+    // The same, inflated straight into the buffers `room` gives (at least `size` bytes
+    // each), `filled` told how many bytes each holds: no copy between zip and reader.
+    void readInto(const std::string& name, const std::function<char*(std::size_t size)>& room,
+                  const std::function<void(std::size_t filled)>& filled) const;
+    // The part's size once inflated, as the zip's directory says (0 if it does not).
+    std::size_t size(const std::string& name) const;
 
 private:
     struct Archive;

@@ -14,27 +14,12 @@ namespace morvane::internal {
 
 static_assert(std::endian::native == std::endian::little, "the line scans read words little-endian");
 
-inline constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-inline constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-
-inline std::uint64_t Load8(const char* p) noexcept
-{
-    std::uint64_t x;
-    std::memcpy(&x, p, 8);
-    return x;
-}
-
-// The high bit of every byte of x that is zero, and no other bit.
-inline std::uint64_t ZeroBytes(std::uint64_t x) noexcept
-{
-    return ~(((x & ~kHigh) + ~kHigh) | x) & kHigh;
-}
-
-// The high bit of every byte of x equal to c.
-inline std::uint64_t BytesEqual(std::uint64_t x, char c) noexcept
-{
-    return ZeroBytes(x ^ (static_cast<unsigned char>(c) * kOnes));
-}
+// The words the line rule splits by (LineRules.h), shared.
+using linewords::BytesEqual;
+using linewords::kHigh;
+using linewords::kOnes;
+using linewords::Load8;
+using linewords::ZeroBytes;
 
 // Not zero exactly when some byte of x is not an ASCII digit: the top bit of such a
 // byte is set (and perhaps of bytes above it), so the masks of several words may be
@@ -51,9 +36,6 @@ inline bool AllDigits8(std::uint64_t x) noexcept
 {
     return NonDigits8(x) == 0;
 }
-
-// The line-break rule has its one home in LineRules.h.
-using morvane::FindBreak;
 
 // The number eight ASCII digits write, the first digit in the lowest byte. Three
 // rounds each join neighbouring lanes, the lower lane (the earlier, higher-order

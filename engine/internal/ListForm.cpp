@@ -117,7 +117,7 @@ void ListForm::takeOther(std::string_view line)
         } else if (!refused) {
             if (order == NumberOrder::IfDigitsAlone) awaitVerdict();
             if (parts_.size() < kMaxShapes) {
-                std::uint64_t number;
+                std::uint64_t number = 0;   // the line gave the shape: it reads
                 ReadNumber(line, shape, number);
                 ShapePart& part = addPart(shape);
                 part.keys.push_back(number);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AuditJudgement.h"
+#include "ZeroTailJudgement.h"
 #include "IccidConversion.h"
 #include "ListAudit.h"
 
@@ -131,6 +132,25 @@ TEST(AuditJudgement, CheckDigitMismatchTable)
             EXPECT_EQ(found->wrong, c.wrong);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A zero tail is surely a spreadsheet's cut only where the other list holds the same
+// first 15 digits with another tail; genuine cards ending in zeros are left alone.
+TEST(ZeroTailJudgement, ContradictedByTheOtherList)
+{
+    const std::string list = "89860012345678900000\r\n"   // B holds ...901234: cut
+                             " 89860012345678900000\n"    // the same again, a blank aside: cut too
+                             "89860099999999900000\n"     // B has nothing like it: may be genuine
+                             "89860055555555500000\n"     // B holds it with zeros too: no proof
+                             "8986001234567890123\n";
+    const std::string other = "89860012345678901234\n89860055555555500000\n8986009999999990\nabc\n";
+    EXPECT_EQ(morvane::ZeroTailsContradicted(list, other), 2u);
+    EXPECT_EQ(morvane::ZeroTailsContradicted(other, list), 0u);
+    EXPECT_EQ(morvane::ZeroTailsContradicted(list, ""), 0u);
 }
 
 } // namespace

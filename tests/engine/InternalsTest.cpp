@@ -39,22 +39,6 @@ TEST(Bytes8, FindsBytesEqualToOne)
     EXPECT_EQ(ZeroBytes(Word("\0\x80\x01\0\xff\0\0\x7f"s)), 0x0080800080000080ull);
 }
 
-TEST(Bytes8, FindsTheFirstBreakInWordsAndTail)
-{
-    // Every place of a break, in the word part and in the tail, after `from` or before it.
-    for (std::size_t at = 0; at < 20; ++at) {
-        for (const char brk : {'\n', '\r'}) {
-            std::string text(20, 'x');
-            text[at] = brk;
-            EXPECT_EQ(FindBreak(text), at);
-            EXPECT_EQ(FindBreak(text, at), at);
-            EXPECT_EQ(FindBreak(text, at + 1), text.size());
-        }
-    }
-    EXPECT_EQ(FindBreak(""), 0u);
-    EXPECT_EQ(FindBreak("ab\r\ncd\n", 3), 3u);
-}
-
 TEST(Bytes8, ParsesAndWritesEightDigits)
 {
     for (std::uint32_t n : {0u, 1u, 9u, 10u, 12345678u, 87654321u, 99999999u, 10000000u}) {

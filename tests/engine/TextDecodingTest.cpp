@@ -174,8 +174,21 @@ TEST(TextDecoding, StreamMatchesWholeAtEveryCut)
             ASSERT_EQ(text, whole.text);
         }
     }
-    // Not UTF-8 after all (GB18030, or bytes of no encoding): the stream says so.
-    for (const std::string bytes : {"8986\n\xD6\xD0\xCE\xC4\n", "8986\n\xE4\xB8"})
+    // GB18030 after ASCII goes on as GB18030, its characters cut anywhere, its own
+    // byte-order mark dropped.
+    for (const std::string bytes : {"ICCID\r\n\xD6\xD0\xCE\xC4\n\x81\x30\x84\x32" "8986\n", "\x84\x31\x95\x33" "1\xD6\xD0"}) {
+        const DecodedText whole = DecodeText(bytes);
+        ASSERT_EQ(whole.encoding, TextEncoding::Gb18030);
+        for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+            SCOPED_TRACE(cut);
+            const auto [text, held] = streamed(bytes, cut, 0);
+            ASSERT_TRUE(held);
+            ASSERT_EQ(text, whole.text);
+        }
+    }
+    // Not UTF-8 after UTF-8's own non-ASCII, or neither UTF-8 nor GB18030 (a GB18030
+    // character cut short at the end): the stream says it cannot tell.
+    for (const std::string bytes : {"中\n\xD6\xD0\xCE\xC4\n", "8986\n\xE4", "1\n\xD6\xD0\x80"})
         for (std::size_t cut = 0; cut <= bytes.size(); ++cut) EXPECT_FALSE(streamed(bytes, cut, 0).second) << cut;
 }
 

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "LineRules.h"
+
 namespace morvane::cli {
 
 namespace {
@@ -65,9 +67,7 @@ public:
                     tooLarge();
                     return -1;
                 }
-                if (countLines_)
-                    for (ssize_t k = 0; k < got; ++k)
-                        breaks_ += p[k] == '\n' || (p[k] == '\r' && (k + 1 == got || p[k + 1] != '\n'));
+                if (countLines_) breaks_ += pieceBreaks_.count(std::string_view(p, static_cast<std::size_t>(got)));
                 if (breaks_ > kMaxListLines) {
                     tooManyLines();
                     return -1;
@@ -105,6 +105,7 @@ private:
     std::uint64_t size_ = 0, total_ = 0, breaks_ = 0;
     bool ok_ = true;
     bool countLines_ = false;
+    PieceBreaks pieceBreaks_;
 };
 
 // Pieces that stay in the core's own cache between the copy from the kernel and the keying.
