@@ -231,6 +231,11 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     return o;
 }
 
+Reshaping ReshapingOf(const Options& options) noexcept
+{
+    return {options.split, options.ungroup, options.trim};
+}
+
 void ApplyInputOptions(const Options& options, IdList& list)
 {
     if (options.split) list = FixedLines(list, SplitLine);

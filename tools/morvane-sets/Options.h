@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "IdList.h"
+#include "ReshapedFeed.h"
 
 namespace morvane::cli {
 
@@ -35,6 +36,9 @@ struct Options {
 
 // The options of argv, or nullopt with the reason in `error` for a usage error.
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error);
+
+// The clean-ups --split, --ungroup and --trim ask for, as a streamed list takes them.
+Reshaping ReshapingOf(const Options& options) noexcept;
 
 // --split, --ungroup, --trim, then --distinct, as the options ask: the form in which a
 // list enters an operation (--column was taken as it was read). With --match-first,

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "LineRules.h"
+#include "ReshapedFeed.h"
 
 namespace morvane::cli {
 
@@ -145,7 +146,8 @@ bool readWhole(const char* path, const Options& options, bool lookForTable, std:
 template <class Restart>
 bool readStreamed(const char* path, const Options& options, StreamedList& list, Restart restart)
 {
-    const auto take = [&](std::string_view text) { list.feed(text); };
+    ReshapedFeed feed(list, ReshapingOf(options));
+    const auto take = [&](std::string_view text) { feed.feed(text); };
     const auto whole = [&](Input& in) {
         std::string text;
         TextFound found;
@@ -153,7 +155,7 @@ bool readStreamed(const char* path, const Options& options, StreamedList& list, 
         text = WholeListText(std::move(text), path, options, false, found);
         list.expect(text.size());
         take(text);
-        list.finish();
+        feed.finish();
         return true;
     };
     {
@@ -175,12 +177,13 @@ bool readStreamed(const char* path, const Options& options, StreamedList& list, 
         }
         if (text.held()) text.finish();
         if (text.held()) {
-            list.finish();
+            feed.finish();
             return true;
         }
     }
     // Not UTF-8 after all (GB18030, or bytes of no encoding): the whole file decides.
     restart();
+    feed.reset();
     Input in(path);
     return in.ok() && whole(in);
 }

@@ -180,16 +180,16 @@ int main(int argc, char** argv)
         return usageError("'" + options->files[0] + "' and '" + options->files[1] +
                           "' are one stream: it can be read only once");
     const char* const fileA = options->files[0].c_str();
-    // Lines reshaped by an option are no longer the file's text: they take the list path.
-    const bool reshaped =
-        options->trim || options->distinct || options->split || options->ungroup || options->matchFirst > 0;
+    // --split, --ungroup and --trim reshape lines as they are read (ReshapedFeed.h);
+    // each line once, or a prefix matched, needs the lines in order: the list path.
+    const bool listPath = options->distinct || options->matchFirst > 0;
 
     try {
         if (op == Operation::Audit) return RunAudit(*options, ReadWholeText);
         StandardOutput output;
         const BlockSink sink = [&](std::string_view block) { return output.write(block); };
         if (IsSetOperation(op)) {
-            if (!reshaped) {
+            if (!listPath) {
                 StreamedList a, b;
                 readBoth(ReadStreamedChecked, *options, a, b);
                 warnOnCheckDigits(*options, a.checkDigits(), b.checkDigits());
@@ -212,7 +212,7 @@ int main(int argc, char** argv)
                                                            : Operate(setOperationOf(op), a, b);
             return output.status(WriteLines(result, sink));
         }
-        if (op == Operation::Dedupe && !reshaped) {
+        if (op == Operation::Dedupe && !listPath) {
             StreamedList a;
             if (!ReadStreamed(fileA, *options, a)) return 2;
             return output.status(WriteDeduped(a, sink));
