@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "ChineseTexts.h"
-#include "Fonts.h"
+#include "StartUp.h"
 #include "TmainForm.h"
 
 int main(int argc, char* argv[])
@@ -11,11 +11,8 @@ int main(int argc, char* argv[])
     // Qt reads its own platform options (-platform, -display, ...) here; nothing else
     // of the command line is used.
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Morvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Morvane"));
+    morvane::platform::applyStartUpSettings();
     QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("org.morvane.Morvane"));
-    morvane::platform::installFontSubstitutions();
     morvane::installChineseTexts(app);
 
     TmainForm mainForm;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "LongLineQuestion.h"
+#include "LongWork.h"
 
 class QContextMenuEvent;
 class QDragEnterEvent;
@@ -195,6 +197,10 @@ public:
     // (askAboutLongLines); then one change, one undo step. Cancelled: nothing changes.
     // Throws as the edits above would.
     void pasteText(std::string_view text, TextOrigin origin);
+    // The same as the last part of the caller's long work `work` (empty for none): kept
+    // open until the text is in, so that its progress goes on without a gap, and closed
+    // while a question is asked. False if the user cancelled at the question.
+    bool pasteText(std::string_view text, TextOrigin origin, std::optional<LongWork>& work);
 
     // Files, read into the list and written from it (ListEditorFiles.cpp). Qt calls
     // openFile and saveToFile (the context menu): a failure shows the error box and
