@@ -52,9 +52,10 @@ public:
                     std::function<void()> matchFirst19 = {});
 
     // Selects the next line of `category` (or of any of `categories`) after the caret
-    // in the active window and scrolls to it; past the last one, the first one.
+    // (and of none of `passingBy`) in the active window and scrolls to it; past the
+    // last one, the first one.
     void goToNext(AuditCategory category);
-    void goToNext(AuditCategories categories);
+    void goToNext(AuditCategories categories, AuditCategories passingBy = 0);
     // Applies a quick fix to every line of the active window, in one step that undo
     // takes back; trimActive is the blank-edge fix.
     void fixActive(AuditFix fix);
@@ -98,6 +99,9 @@ private:
     std::vector<TfrmId*> unaudited();
     InputsAdvice adviceFor(Origin& origin);
     void showNothing();
+    // While the active window's text is being audited: its count, as its count label
+    // has it, and that the rest is being counted (`counting`) or could not be.
+    void showCountOnly(bool counting);
     void setItems(const std::vector<SummaryItem>& items, const InputsAdvice& advice);
     QToolButton* link(const QString& caption, const QString& toolTip, const QString& name);
 

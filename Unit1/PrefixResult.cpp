@@ -1,6 +1,8 @@
 // The set operations matched on the first 19 characters: offered by a result's
 // warning where A and B differ in shape, into a new result window of its own.
 
+#include <utility>
+
 #include <QAction>
 
 #include "Unit1/AuditStatus.h"
@@ -37,10 +39,12 @@ void TmainForm::showFirst19Result(const QAction& command, morvane::SetOperation 
         result = morvane::MatchOnPrefix(op, listX, listY, 19);
     });
 
+    // Built before the window opens, as a result always is (showResult).
+    EditorLines::PreparedText text = EditorLines(*x.Memo1).prepare(result);
     TfrmId& window = openResult(command, repeats, morvane::Matching::First19);
     window.setWindowTitle(caption);
     try {
-        EditorLines(*window.Memo1).replace(result, EditorLines::History::Forgotten);
+        EditorLines(*window.Memo1).replace(std::move(text), EditorLines::History::Forgotten);
     } catch (...) {
         window.close();   // no result is better than part of one under the operation's name
         throw;

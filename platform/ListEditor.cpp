@@ -494,19 +494,29 @@ void ListEditor::paste()
         // UI thread (200 MB at 10,000,000 lines).
         const QString text = source->text();
         QByteArray utf8;
+        std::optional<LongWork> work;
         if (text.size() >= qsizetype{largeEdit}) {
-            const LongWork work("粘贴");
+            work.emplace("粘贴");
             RunOffUiThread([&] { utf8 = text.toUtf8(); });
         } else {
             utf8 = text.toUtf8();
         }
-        pasteText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), TextOrigin::Pasted);
+        pasteText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), TextOrigin::Pasted,
+                  work);
     });
     announceChange();
 }
 
 void ListEditor::pasteText(std::string_view text, TextOrigin origin)
 {
+    std::optional<LongWork> work;
+    pasteText(text, origin, work);
+}
+
+bool ListEditor::pasteText(std::string_view text, TextOrigin origin, std::optional<LongWork>& work)
+{
+    // The user's action keeps one name from its start to its end.
+    const std::string_view action = origin == TextOrigin::File ? "打开文件" : "粘贴";
     std::string normalised;
     std::size_t longLines = 0;
     const auto look = [&] {
@@ -515,20 +525,21 @@ void ListEditor::pasteText(std::string_view text, TextOrigin origin)
         longLines = CountLongLines(text);
     };
     if (text.size() >= largeEdit) {
-        // Its own scope, closed before any question: a box shown inside long work would
-        // get no input.
-        const LongWork work("粘贴");
+        if (!work)
+            work.emplace(action);
         RunOffUiThread(look);
     } else {
         look();
     }
     std::string split;
     if (longLines != 0) {
+        // A box shown inside long work would get no input.
+        work.reset();
         switch (askAboutLongLines(longLines, origin)) {
         case LongLineAnswer::Cancel:
-            return;
+            return false;
         case LongLineAnswer::Split: {
-            const LongWork work("拆分");
+            work.emplace("拆分");
             RunOffUiThread([&] { split = SplitLongLines(text); });
             text = split;
             std::string().swap(normalised);
@@ -538,7 +549,8 @@ void ListEditor::pasteText(std::string_view text, TextOrigin origin)
             break;
         }
     }
-    insertOverSelection(text, "粘贴");
+    insertOverSelection(text, action);
+    return true;
 }
 
 void ListEditor::keyPressEvent(QKeyEvent* event)
