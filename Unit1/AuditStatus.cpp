@@ -239,8 +239,12 @@ AuditStatus::Watched& AuditStatus::watch(TfrmId& window)
             const auto it = watched_.find(key);
             if (it != watched_.end())
                 ++it->second.generation;
-            if (active_ == key)
+            if (active_ == key) {
+                // The figures shown are of a text that is gone: until the new ones are
+                // known, the bar says so, and counts the lines as the label does.
+                platform::guarded([this] { showCountOnly(true); });
                 quiet_.start();
+            }
         });
         connect(&window, &QObject::destroyed, this, [this, key] { watched_.erase(key); });
     }
@@ -268,7 +272,7 @@ void AuditStatus::follow(QMdiSubWindow* window)
         auditActiveNow();
     } else {
         // Not known yet: no other window's figures meanwhile.
-        showNothing();
+        showCountOnly(true);
         quiet_.start();
     }
 }
@@ -319,14 +323,20 @@ void AuditStatus::auditActiveNow()
     TfrmId& window = *windows.front();
     const QPointer<TfrmId> audited(&window);
     const std::uint64_t generation = watch(window).generation;
-    background_->start(*window.Memo1, [this, audited, generation](const ListAudit& audit) {
+    background_->start(*window.Memo1, [this, audited, generation](const ListAudit* audit) {
         platform::guarded([&] {
             if (!audited)
                 return;
             Watched& watched = watch(*audited);
             if (watched.generation != generation)
                 return;   // changed since: the quiet timer audits it again
-            watched.audit = audit;
+            if (!audit) {
+                // No audit to be had (out of memory): the count alone, and no promise of more.
+                if (active_)
+                    showCountOnly(false);
+                return;
+            }
+            watched.audit = *audit;
             watched.auditedGeneration = generation;
             auditActiveNow();
         });
@@ -385,8 +395,7 @@ void AuditStatus::refresh()
     if (std::optional<Origin>& origin = watch(*window).origin) {
         // The origin gives the count, and the warning comes before the result's own
         // figures: at a narrow width it is they that are cut off.
-        items.front().text = originText(origin->aLines, origin->bLines, audit.lines);
-        items.front().toolTip = QStringLiteral("A、B 参加运算时各有多少个，结果有多少个。");
+        items.front() = originItem(origin->aLines, origin->bLines, audit.lines);
         advice = adviceFor(*origin, audit);
     }
     setItems(items, advice);
@@ -416,6 +425,25 @@ std::size_t AuditStatus::zeroTailsCut(TfrmId& window, const ListAudit& audit)
 void AuditStatus::showNothing()
 {
     setItems({}, InputsAdvice());
+}
+
+void AuditStatus::showCountOnly(bool counting)
+{
+    TfrmId* window = active_;
+    if (!window) {
+        showNothing();
+        return;
+    }
+    const std::size_t lines = EditorLines(*window->Memo1).count();
+    std::vector<SummaryItem> items;
+    if (const std::optional<Origin>& origin = watch(*window).origin)
+        items.push_back(originItem(origin->aLines, origin->bLines, lines));
+    else
+        items.push_back(countItem(lines));
+    if (counting)
+        items.push_back({QStringLiteral("统计中…"), std::nullopt, 0,
+                         QStringLiteral("列表改过了，正在重新统计各项；列表很大时要几秒。")});
+    setItems(items, InputsAdvice());
 }
 
 void AuditStatus::setItems(const std::vector<SummaryItem>& items, const InputsAdvice& advice)
@@ -467,9 +495,10 @@ void AuditStatus::setItems(const std::vector<SummaryItem>& items, const InputsAd
             QFont bold = button->font();
             bold.setBold(true);
             button->setFont(bold);
-            const AuditCategories visits = item.visits;
-            connect(button, &QToolButton::clicked, this,
-                    [this, visits] { platform::guarded([this, visits] { goToNext(visits); }); });
+            const AuditCategories visits = item.visits, passesBy = item.passesBy;
+            connect(button, &QToolButton::clicked, this, [this, visits, passesBy] {
+                platform::guarded([this, visits, passesBy] { goToNext(visits, passesBy); });
+            });
             shown_.push_back(button);
             if (const std::optional<AuditFix> fix = fixFor(*item.trouble))
                 shown_.push_back(fixes_[static_cast<std::size_t>(*fix)]);
@@ -509,7 +538,7 @@ void AuditStatus::goToNext(AuditCategory category)
     goToNext(CategoryBit(category));
 }
 
-void AuditStatus::goToNext(AuditCategories categories)
+void AuditStatus::goToNext(AuditCategories categories, AuditCategories passingBy)
 {
     TfrmId* window = active_;
     if (!window)
@@ -531,9 +560,9 @@ void AuditStatus::goToNext(AuditCategories categories)
     const std::string_view text = EditorLines(editor).text();
     std::size_t line = ListAudit::npos;
     platform::RunOffUiThread([&] {
-        line = FindInCategories(text, categories, from);
+        line = FindInCategories(text, categories, from, passingBy);
         if (line == ListAudit::npos && from > 0)
-            line = FindInCategories(text, categories, 0);   // past the last one: round again from the top
+            line = FindInCategories(text, categories, 0, passingBy);   // past the last one: round again from the top
     });
     if (!searched || line == ListAudit::npos)
         return;

@@ -53,9 +53,10 @@ public:
                     Matching matching = Matching::WholeLines, std::function<void()> matchFirst19 = {});
 
     // Selects the next line of `category` (or of any of `categories`) after the caret
-    // in the active window and scrolls to it; past the last one, the first one.
+    // (and of none of `passingBy`) in the active window and scrolls to it; past the
+    // last one, the first one.
     void goToNext(AuditCategory category);
-    void goToNext(AuditCategories categories);
+    void goToNext(AuditCategories categories, AuditCategories passingBy = 0);
     // Applies a quick fix to every line of the active window, in one step that undo
     // takes back; trimActive is the blank-edge fix.
     void fixActive(AuditFix fix);
@@ -111,6 +112,9 @@ private:
     // [取列]: the column of the rows in A or B that the active result's advice names.
     void takeColumnOfInput();
     void showNothing();
+    // While the active window's text is being audited: its count, as its count label
+    // has it, and that the rest is being counted (`counting`) or could not be.
+    void showCountOnly(bool counting);
     void setItems(const std::vector<SummaryItem>& items, const InputsAdvice& advice);
     QToolButton* link(const QString& caption, const QString& toolTip, const QString& name);
 

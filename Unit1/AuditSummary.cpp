@@ -43,7 +43,7 @@ std::vector<SummaryItem> auditSummary(const ListAudit& audit, std::size_t zeroTa
             item(label + u' ' + number(n), category, CategoryBit(category), tip);
     };
 
-    plain(number(audit.lines) + QStringLiteral("个"), QStringLiteral("列表的个数：每行算一个，末尾的空行不算"));
+    items.push_back(countItem(audit.lines));
     if (audit.lines == 0)
         return items;
     if (audit.repeated() > 0) {
@@ -110,8 +110,13 @@ std::vector<SummaryItem> auditSummary(const ListAudit& audit, std::size_t zeroTa
         item(label + u' ' + number(n), AuditCategory::OtherDigits, CategoryBit(AuditCategory::OtherDigits),
              QStringLiteral("既不是19位也不是20位的纯数字行，与ICCID对不上"));
     }
-    ifAny(QStringLiteral("非数字"), AuditCategory::NotDigits,
-          QStringLiteral("含有数字以外字符的行，如表头、带字母的号码"));
+    // Text that an item above counts already is not counted again, nor visited.
+    if (audit.otherText > 0) {
+        item(QStringLiteral("非数字 ") + number(audit.otherText), AuditCategory::NotDigits,
+             CategoryBit(AuditCategory::NotDigits),
+             QStringLiteral("含有数字以外字符、又不在前面各项里的行，如表头、带字母的号码"));
+        items.back().passesBy = kNamedTextKinds;
+    }
     return items;
 }
 
@@ -126,6 +131,17 @@ QString joinedSummary(const std::vector<SummaryItem>& items)
 QString originText(std::size_t aLines, std::size_t bLines, std::size_t resultLines)
 {
     return QStringLiteral("A %1 · B %2 → %3").arg(number(aLines), number(bLines), number(resultLines));
+}
+
+SummaryItem countItem(std::size_t lines)
+{
+    return {number(lines) + QStringLiteral("个"), std::nullopt, 0, QStringLiteral("列表的个数：每行算一个，末尾的空行不算。")};
+}
+
+SummaryItem originItem(std::size_t aLines, std::size_t bLines, std::size_t resultLines)
+{
+    return {originText(aLines, bLines, resultLines), std::nullopt, 0,
+            QStringLiteral("A、B 参加运算时各有多少个，结果有多少个。")};
 }
 
 namespace {
@@ -211,7 +227,7 @@ InputsAdvice inputsAdvice(const ListAudit& a, const ListAudit& b, Repeats repeat
     // inside the characters kept.
     for (const auto& [name, audit] : lists) {
         if (const std::size_t n = audit->count(AuditCategory::BlankEdged))
-            reasons << QStringLiteral("%1 有 %2 个带首尾空白，对不上，请先对 %1 用 [去除]").arg(name, number(n));
+            reasons << QStringLiteral("%1 有 %2 个号码带首尾空白，对不上，请先对 %1 用 [去除]").arg(name, number(n));
     }
     const QString blanksFirst = QStringLiteral("（有首尾空白的先 [去除] 再截，次序不能反）");
     if (matching == Matching::WholeLines) {

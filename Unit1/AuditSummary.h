@@ -26,6 +26,8 @@ struct SummaryItem {
     AuditCategories visits = 0;
     // One sentence: what the item counts, and why it matters.
     QString toolTip;
+    // Lines of `visits` also in these are counted by another item, and not visited.
+    AuditCategories passesBy = 0;
 
     bool operator==(const SummaryItem&) const = default;
 };
@@ -42,6 +44,11 @@ QString joinedSummary(const std::vector<SummaryItem>& items);
 
 // Where a result came from: "A 200000 · B 200000 → 13000".
 QString originText(std::size_t aLines, std::size_t bLines, std::size_t resultLines);
+
+// A summary's first item: the list's count ("200000个", as its count label has it),
+// or for a result, where it came from (originText).
+SummaryItem countItem(std::size_t lines);
+SummaryItem originItem(std::size_t aLines, std::size_t bLines, std::size_t resultLines);
 
 // Whether an operation counts every copy of a repeated line (intersection and the
 // differences) or keeps each line once (union, complement of the intersection).

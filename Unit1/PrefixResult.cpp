@@ -2,6 +2,8 @@
 // warning where A and B differ in shape, into a new result window of its own. Each
 // key counts once there: the lines compared are cards.
 
+#include <utility>
+
 #include <QAction>
 
 #include "Unit1/AuditStatus.h"
@@ -41,11 +43,13 @@ void TmainForm::showFirst19Result(const QAction& command, morvane::SetOperation 
         result = morvane::MatchOnPrefix(op, morvane::FirstOfEachKey(listX, 19), morvane::FirstOfEachKey(listY, 19), 19);
     });
 
+    // Built before the window opens, as a result always is (showResult).
+    EditorLines::PreparedText text = EditorLines(*x.Memo1).prepare(result);
     // Each card once: repeated lines no longer count, whatever the operation.
     TfrmId& window = openResult(command, op, swapped, morvane::Repeats::Once, morvane::Matching::First19);
     window.setWindowTitle(caption);
     try {
-        EditorLines(*window.Memo1).replace(result, EditorLines::History::Forgotten);
+        EditorLines(*window.Memo1).replace(std::move(text), EditorLines::History::Forgotten);
     } catch (...) {
         window.close();   // no result is better than part of one under the operation's name
         throw;

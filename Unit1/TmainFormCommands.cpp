@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include <QMdiArea>
 #include <QTimer>
@@ -100,14 +101,15 @@ void TmainForm::showResult(const QAction& command, SetOperation op, TfrmId* x, T
         });
     }
 
-    // The window is filled only once tiled, so the lines are laid out once, at their
-    // final width. The result is the text it opens with: there is nothing to undo to.
+    // The result's text is built before its window opens: a cancel or a failure
+    // meanwhile leaves every window where it stood. It goes in only once the windows
+    // are tiled, so that its lines are laid out once, at their final width; it is the
+    // text the window opens with: there is nothing to undo to.
     ShowStep("写入结果");
+    EditorLines::PreparedText text = EditorLines(*input(x).Memo1).prepare(
+        [&](const morvane::BlockSink& sink) { result->write(sink); }, result->bytes());
     TfrmId& window = openResult(command, op, swapped, repeats, morvane::Matching::WholeLines, matchFirst19);
-    fillResult(window, [&](EditorLines& editor) {
-        editor.replace([&](const morvane::BlockSink& sink) { result->write(sink); }, result->bytes(),
-                       EditorLines::History::Forgotten);
-    });
+    fillResult(window, [&](EditorLines& editor) { editor.replace(std::move(text), EditorLines::History::Forgotten); });
 }
 
 void TmainForm::atJiaojiExecute()

@@ -494,65 +494,70 @@ void ListEditor::paste()
             return;
         }
         // Another program's text, in whatever encoding it came: UTF-16 and GB18030 too.
-        const OfferedText offered(*source);
-        pasteText(offered.text(), TextOrigin::Pasted);
+        // A large one is converted off the UI thread, in the same long work as its paste.
+        std::optional<LongWork> work;
+        const OfferedText offered(*source, work);
+        pasteText(offered.text(), TextOrigin::Pasted, work);
     });
     announceChange();
 }
 
 void ListEditor::pasteText(std::string_view text, TextOrigin origin, Placement placement)
 {
+    std::optional<LongWork> work;
+    pasteText(text, origin, work, placement);
+}
+
+bool ListEditor::pasteText(std::string_view text, TextOrigin origin, std::optional<LongWork>& work,
+                           Placement placement)
+{
+    // The user's action keeps one name from its start to its end.
+    const std::string_view action = origin == TextOrigin::File ? "打开文件" : "粘贴";
+    const auto offUiThread = [&](const auto& job) {
+        if (text.size() >= largeEdit) {
+            if (!work)
+                work.emplace(action);
+            RunOffUiThread(job);
+        } else {
+            job();
+        }
+    };
     std::string normalised;
     std::optional<TableShape> table;
-    const auto look = [&] {
+    offUiThread([&] {
         if (normaliseBreaks(text, normalised))
             text = normalised;
         // A table is told from its first rows: cheap whatever the text's size.
         table = RecogniseTable(text);
-    };
-    if (text.size() >= largeEdit) {
-        // Its own scope, closed before any question: a box shown inside long work would
-        // get no input.
-        const LongWork work("粘贴");
-        RunOffUiThread(look);
-    } else {
-        look();
-    }
+    });
     // A table's rows hold statuses, dates and a header beside the identifiers: the
     // column asked for first, so that the long lines below are the column's.
     std::string column;
     if (table) {
+        // A box shown inside long work would get no input.
+        work.reset();
         const ColumnAnswer answer = askForColumn(*table, origin);
         if (answer.kind == ColumnAnswerKind::Cancel)
-            return;
+            return false;
         if (answer.kind == ColumnAnswerKind::Column) {
-            const auto take = [&] {
+            offUiThread([&] {
                 column = TakeColumn(text, *table, static_cast<std::size_t>(answer.column));
                 std::string().swap(normalised);
-            };
-            if (text.size() >= largeEdit) {
-                const LongWork work("取列");
-                RunOffUiThread(take);
-            } else {
-                take();
-            }
+            });
             text = column;
         }
     }
     std::size_t longLines = 0;
-    if (text.size() >= largeEdit) {
-        const LongWork work("粘贴");
-        RunOffUiThread([&] { longLines = CountLongLines(text); });
-    } else {
-        longLines = CountLongLines(text);
-    }
+    offUiThread([&] { longLines = CountLongLines(text); });
     std::string split;
     if (longLines != 0) {
+        // A box shown inside long work would get no input.
+        work.reset();
         switch (askAboutLongLines(longLines, origin)) {
         case LongLineAnswer::Cancel:
-            return;
+            return false;
         case LongLineAnswer::Split: {
-            const LongWork work("拆分");
+            work.emplace("拆分");
             RunOffUiThread([&] { split = SplitLongLines(text); });
             text = split;
             std::string().swap(normalised);
@@ -565,12 +570,13 @@ void ListEditor::pasteText(std::string_view text, TextOrigin origin, Placement p
     }
     if (placement == Placement::WholeList)
         SendScintilla(SCI_SELECTALL);
-    insertOverSelection(text, "粘贴");
+    insertOverSelection(text, action);
     // A list opened is read from its top.
     if (placement == Placement::WholeList) {
         SendScintilla(SCI_GOTOPOS, 0UL);
         SendScintilla(SCI_SCROLLCARET);
     }
+    return true;
 }
 
 void ListEditor::keyPressEvent(QKeyEvent* event)
@@ -696,9 +702,10 @@ void ListEditor::dropEvent(QDropEvent* event)
             dropFiles(files, position);
             return;
         }
-        const OfferedText offered(*event->mimeData());
+        std::optional<LongWork> work;
+        const OfferedText offered(*event->mimeData(), work);
         SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
-        pasteText(offered.text(), TextOrigin::Pasted);
+        pasteText(offered.text(), TextOrigin::Pasted, work);
     });
     guarded([&] {
         QDragLeaveEvent leave;   // takes the drop caret away

@@ -71,7 +71,7 @@ private:
 };
 
 // The bytes of one regular file, appended to `out`, which is kept within the limit.
-void appendFileBytes(const QString& path, std::string& out)
+void appendFileBytes(const QString& path, std::string& out, std::string_view step)
 {
     // Non-blocking, so that a named pipe cannot hold the reading thread forever.
     const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -87,10 +87,12 @@ void appendFileBytes(const QString& path, std::string& out)
     if (size > kMaxListFileBytes - out.size()) throw tooLarge();
 
     // The size known, the text is read straight into its place.
-    std::size_t at = out.size();
+    const std::size_t start = out.size();
+    std::size_t at = start;
     out.resize(at + static_cast<std::size_t>(size));
     while (at < out.size()) {
         if (CancelRequested()) throw Cancelled();
+        ShowStep(step, static_cast<double>(at - start) / static_cast<double>(size));
         const ssize_t got = ::read(file.get(), out.data() + at, std::min(out.size() - at, kPiece));
         if (got == 0) break;   // it shrank meanwhile
         if (got < 0) {
@@ -112,6 +114,17 @@ void appendFileBytes(const QString& path, std::string& out)
         if (static_cast<std::uint64_t>(got) > kMaxListFileBytes - out.size()) throw tooLarge();
         out.append(piece, static_cast<std::size_t>(got));
     }
+}
+
+// Whether the user may write the existing file `target` (`status` its stat): the
+// system's answer for the process's own identity, and for a file of the user's own,
+// its owner's write permission too. The administrator may write any file, but a file
+// its owner made read-only (0444) is not one to overwrite unasked.
+bool mayWrite(const std::string& target, const struct stat& status)
+{
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return errno != EACCES && errno != EPERM;   // others (a read-only disk) fail as the save goes on
+    return status.st_uid != ::geteuid() || (status.st_mode & S_IWUSR) != 0;
 }
 
 // Writes all of `bytes`, in pieces; an errno on failure, 0 if written.
@@ -155,12 +168,20 @@ NewFile createBeside(const std::string& target)
     return {{}, -EEXIST};
 }
 
+std::size_t countNuls(std::string_view text) noexcept
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find('\0'); at != std::string_view::npos; at = text.find('\0', at + 1))
+        ++count;
+    return count;
+}
+
 // Decodes each file as it is read, so that only one file's raw bytes are held beside
 // the text.
-void appendFileText(const QString& path, std::string& text)
+void appendFileText(const QString& path, ListFileText& read, std::string_view step)
 {
     std::string bytes;
-    appendFileBytes(path, bytes);
+    appendFileBytes(path, bytes, step);
     DecodedText decoded;
     if (workbook::LooksLikeWorkbook(QFile::encodeName(path).toStdString(), std::string_view(bytes).substr(0, 4))) {
         // Its first sheet as tab-separated rows: a table, whose column is then asked for.
@@ -172,6 +193,9 @@ void appendFileText(const QString& path, std::string& text)
     } else {
         decoded = DecodeText(std::move(bytes));
     }
+    read.replaced += decoded.replaced;
+    read.nulBytes += countNuls(decoded.text);
+    std::string& text = read.text;
     {
         std::string normalised;
         if (normaliseBreaks(decoded.text, normalised)) decoded.text.swap(normalised);
@@ -202,12 +226,12 @@ QStringList droppedFiles(const QMimeData* data)
     return files;
 }
 
-std::string readListFiles(const QStringList& paths)
+ListFileText readListFiles(const QStringList& paths, std::string_view step)
 {
-    std::string text;
+    ListFileText read;
     for (const QString& path : paths)
-        appendFileText(path, text);
-    return text;
+        appendFileText(path, read, step);
+    return read;
 }
 
 void writeListFile(const QString& path, std::string_view text)
@@ -222,6 +246,7 @@ void writeListFile(const QString& path, std::string_view text)
     struct stat old {};
     const bool replacing = ::stat(target.c_str(), &old) == 0;
     if (replacing && S_ISDIR(old.st_mode)) throw cannotCreate(path, systemMessage(EISDIR));
+    if (replacing && !mayWrite(target, old)) throw cannotCreate(path, systemMessage(EACCES));
 
     const NewFile created = createBeside(target);
     if (created.fd < 0) throw cannotCreate(path, systemMessage(-created.fd));

@@ -3,7 +3,6 @@
 #include <QMimeData>
 #include <QString>
 
-#include "platform/LongWork.h"
 #include "engine/TextDecoding.h"
 
 namespace morvane::platform {
@@ -18,7 +17,7 @@ const QString kPlainText = QStringLiteral("text/plain");
 
 } // namespace
 
-OfferedText::OfferedText(const QMimeData& source)
+OfferedText::OfferedText(const QMimeData& source, std::optional<LongWork>& work)
 {
     // The text is shared, not copied.
     const QString text = source.text();
@@ -28,7 +27,8 @@ OfferedText::OfferedText(const QMimeData& source)
         misread = text.contains(QChar::ReplacementCharacter) || text.contains(QChar(u'\0'));
     };
     if (text.size() >= kLargeText) {
-        const LongWork work("粘贴");
+        if (!work)
+            work.emplace("粘贴");
         RunOffUiThread(convert);
     } else {
         convert();
@@ -44,7 +44,8 @@ OfferedText::OfferedText(const QMimeData& source)
         utf8_.clear();
     };
     if (raw.size() >= kLargeText) {
-        const LongWork work("粘贴");
+        if (!work)
+            work.emplace("粘贴");
         RunOffUiThread(decode);
     } else {
         decode();

@@ -4,10 +4,13 @@
 // was no UTF-8, NULs where ASCII came as UTF-16), the raw bytes go through the
 // engine's one decoding, as a file's do: UTF-16 with or without its mark, GB18030.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <QByteArray>
+
+#include "platform/LongWork.h"
 
 class QMimeData;
 
@@ -15,9 +18,10 @@ namespace morvane::platform {
 
 class OfferedText {
 public:
-    // On the UI thread: what `source` offers as text; a large text is converted off the
-    // UI thread, as long work.
-    explicit OfferedText(const QMimeData& source);
+    // On the UI thread: what `source` offers as text. A large text is converted off the
+    // UI thread as part of `work`, opened here as 粘贴 where it is empty and left open,
+    // so that the paste that follows goes on in the same long work.
+    OfferedText(const QMimeData& source, std::optional<LongWork>& work);
 
     // Valid while this object lives.
     std::string_view text() const noexcept { return text_; }

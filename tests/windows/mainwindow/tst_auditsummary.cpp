@@ -78,8 +78,8 @@ private slots:
         // The mix a spreadsheet export gives.
         QTest::newRow("spreadsheet export")
             << QStringList{"ICCID", i1, i1, i2 + " ", i3, kBadCheck, i2.left(19), "8.98601E+18", ""}
-            << "9个 · 去重后 8 · 重复 1 · 空行 1 · 首尾空白 1 · 科学计数 1 · 20位ICCID 3 · 末位非校验位 1 · 19位 1 · 非数字 3"
-            << QStringList{"重复 1", "空行 1", "首尾空白 1", "科学计数 1", "19位 1", "非数字 3"};
+            << "9个 · 去重后 8 · 重复 1 · 空行 1 · 首尾空白 1 · 科学计数 1 · 20位ICCID 3 · 末位非校验位 1 · 19位 1 · 非数字 1"
+            << QStringList{"重复 1", "空行 1", "首尾空白 1", "科学计数 1", "19位 1", "非数字 1"};
         // A wrong check digit among many right ones is a typing error; a real share of
         // them is a carrier's own 20th digit (above).
         QStringList many = iccids(30);
@@ -103,11 +103,17 @@ private slots:
             << "5个 · 去重后 4 · 重复 1 · 15位后全零 2 · 20位ICCID 3 · 19位 2"
             << QStringList{"重复 1", "15位后全零 2", "19位 2"};
         QTest::newRow("a list pasted as one line")
-            << QStringList{i1 + ", " + i2 + "，" + i3} << "1个 · 含多个号码 1（共 3 个号码） · 非数字 1"
+            << QStringList{i1 + ", " + i2 + "，" + i3} << "1个 · 含多个号码 1（共 3 个号码）"
             << QStringList{"含多个号码 1（共 3 个号码）"};
         QTest::newRow("numbers in digit groups")
-            << QStringList{i1, i2, "8986 0112 3456 7890 1237"} << "3个 · 数字分组 1 · 20位ICCID 2 · 非数字 1"
-            << QStringList{"数字分组 1", "非数字 1"};
+            << QStringList{i1, i2, "8986 0112 3456 7890 1237"} << "3个 · 数字分组 1 · 20位ICCID 2"
+            << QStringList{"数字分组 1"};
+        // Text another item counts is not counted again as 非数字.
+        const QString several = i1 + ", " + i2, grouped = QStringLiteral("8986 0112 3456 7890 1237");
+        QTest::newRow("several and grouped among other text")
+            << QStringList{several, several + "，" + i3, several, grouped, grouped + " ", "ICCID", i1, i2}
+            << "8个 · 去重后 7 · 重复 1 · 首尾空白 1 · 含多个号码 3（共 7 个号码） · 数字分组 2 · 20位ICCID 2 · 非数字 1"
+            << QStringList{"重复 1", "首尾空白 1", "含多个号码 3（共 7 个号码）", "数字分组 2", "20位ICCID 2"};
     }
 
     void summary()
@@ -122,7 +128,7 @@ private slots:
 
     void troubleItemsNameTheirCategoryAndVisitWhatTheyCount()
     {
-        const auto items = morvane::auditSummary(auditOf({kIccid1, kIccid1, " x", kBadCheck, kIccid2, kIccid3}));
+        const auto items = morvane::auditSummary(auditOf({kIccid1, kIccid1, " x", "x", kBadCheck, kIccid2, kIccid3}));
         const auto itemOf = [&](const QString& prefix) -> morvane::SummaryItem {
             for (const auto& item : items) {
                 if (item.text.startsWith(prefix))
@@ -139,7 +145,10 @@ private slots:
         const auto typoItems = morvane::auditSummary(auditOf(typo));
         QCOMPARE(typoItems.back().trouble, AuditCategory::Iccid20BadCheck);
         QCOMPARE(typoItems.back().visits, bit(AuditCategory::Iccid20BadCheck));
+        QCOMPARE(itemOf(QStringLiteral("非数字")).text, QStringLiteral("非数字 1"));
         QCOMPARE(itemOf(QStringLiteral("非数字")).trouble, AuditCategory::NotDigits);
+        QCOMPARE(itemOf(QStringLiteral("非数字")).visits, bit(AuditCategory::NotDigits));
+        QCOMPARE(itemOf(QStringLiteral("非数字")).passesBy, morvane::kNamedTextKinds);
 
         // Plain 20-digit numbers among names: the item counts both kinds, and visits both.
         const auto plain = morvane::auditSummary(auditOf({"a", "b", "c", kIccid1, kBadCheck}));
@@ -212,7 +221,7 @@ private slots:
         QTest::newRow("empty B") << twenty << QStringList{} << Repeats::Counted << QString() << false;
         QTest::newRow("blank edges on both sides")
             << QStringList{i1 + " ", "\t" + i2, i3} << QStringList{i1 + "\u3000"} << Repeats::Once
-            << "注意：A 有 2 个带首尾空白，对不上，请先对 A 用 [去除]；B 有 1 个带首尾空白，对不上，请先对 B 用 [去除]"
+            << "注意：A 有 2 个号码带首尾空白，对不上，请先对 A 用 [去除]；B 有 1 个号码带首尾空白，对不上，请先对 B 用 [去除]"
             << false;
         QTest::newRow("repeats where they count")
             << QStringList{i1, i1, i1} << QStringList{i2, i2} << Repeats::Counted
@@ -228,7 +237,7 @@ private slots:
         // The blanks come off before anything is cut, and the advice says so in that order.
         QTest::newRow("everything at once")
             << QStringList{i1, i1, i2 + " ", i3} << nineteen << Repeats::Counted
-            << "注意：A 有 1 个带首尾空白，对不上，请先对 A 用 [去除]；A 多为20位、B 多为19位：对 A 用19位才对得上" +
+            << "注意：A 有 1 个号码带首尾空白，对不上，请先对 A 用 [去除]；A 多为20位、B 多为19位：对 A 用19位才对得上" +
                    blanksFirst + "，或按前19位比较；A 有 1 个重复，每一份都单独计数"
             << true;
     }
@@ -295,7 +304,7 @@ private slots:
         blanks << twenty[0];
         QTest::newRow("far less, blanks named")
             << twenty << blanks << ResultFacts{SetOperation::Intersect, false, 1}
-            << "只对上 1 个，远少于 A、B 能对上的。可能的原因：B 有 29 个带首尾空白，对不上，请先对 B 用 [去除]" << false
+            << "只对上 1 个，远少于 A、B 能对上的。可能的原因：B 有 29 个号码带首尾空白，对不上，请先对 B 用 [去除]" << false
             << none;
         // Lists that share little for no reason one can name: nothing to say.
         QTest::newRow("far less, no reason") << twenty << twenty.mid(0, 1) + iccids(60).mid(30)

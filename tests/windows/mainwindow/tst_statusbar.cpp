@@ -124,11 +124,13 @@ private slots:
         QVERIFY(troubleShown().isEmpty());
         QVERIFY(warning().isEmpty());
 
-        // Typing: the bar waits until the text is still, then follows.
+        // Typing: the bar counts as the count label does and says that the rest is being
+        // counted, until the text has been still and its audit is known.
         frmId_a->Memo1->setCursorPosition(3, 0);
         QTest::keyClicks(frmId_a->Memo1, QStringLiteral("ICCID"));
         QTest::keyClick(frmId_a->Memo1, Qt::Key_Return);
-        QCOMPARE(summary(), QStringLiteral("3个 · 20位ICCID 3"));
+        QCOMPARE(frmId_a->labNum->text(), QStringLiteral("4个"));
+        QCOMPARE(summary(), QStringLiteral("4个 · 统计中…"));
         QTRY_COMPARE(summary(), QStringLiteral("4个 · 20位ICCID 3 · 非数字 1"));
         QCOMPARE(troubleShown(), QStringList{QStringLiteral("非数字 1")});
 
@@ -279,7 +281,31 @@ private slots:
         setLines(*frmId_a, {iccid(1), iccid(2)});
         QTRY_COMPARE(summary(), QStringLiteral("3个 · 20位ICCID 3"));
         QVERIFY(handedOver >= 2);
-        QVERIFY2(!shown.join(u'|').contains(QStringLiteral("2个")), qPrintable(shown.join(u'|')));
+        // Until then only counts (each the label's at its time), saying the rest is being counted.
+        for (const QString& summaryShown : shown.mid(0, shown.size() - 1))
+            QVERIFY2(summaryShown.endsWith(QStringLiteral(" · 统计中…")), qPrintable(shown.join(u'|')));
+    }
+
+    // A change the audit takes a while to catch up with (clear, undo): the bar says at
+    // once that it is counting, with the count the label shows, never the old figures.
+    void aChangedListIsBeingCountedAtOnce()
+    {
+        QStringList lines;
+        for (int i = 1; i <= 20'000; ++i)
+            lines << iccid(qulonglong(i));
+        setLines(*frmId_a, lines);
+        const QString audited = QStringLiteral("20000个 · 20位ICCID 20000");
+        QTRY_COMPARE(summary(), audited);
+
+        QTest::mouseClick(testsupport::button(*frmId_a, "Button4"), Qt::LeftButton);   // 清除
+        QCOMPARE(frmId_a->labNum->text(), QStringLiteral("0个"));
+        QCOMPARE(summary(), QStringLiteral("0个 · 统计中…"));
+        QTRY_COMPARE(summary(), QStringLiteral("0个"));
+
+        QTest::keyClick(frmId_a->Memo1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(frmId_a->labNum->text(), QStringLiteral("20000个"));
+        QCOMPARE(summary(), QStringLiteral("20000个 · 统计中…"));
+        QTRY_COMPARE(summary(), audited);
     }
 
     // The audit reads the text where it lies: the next key typed where the last one
@@ -432,7 +458,7 @@ private slots:
         setLines(*frmId_a, {QStringLiteral("ICCID"), iccid(1) + QStringLiteral(", ") + iccid(2) + QStringLiteral("，") + iccid(3),
                             grouped});
         const QString before = frmId_a->Memo1->text();
-        QTRY_COMPARE(summary(), QStringLiteral("3个 · 含多个号码 1（共 3 个号码） · 数字分组 1 · 非数字 3"));
+        QTRY_COMPARE(summary(), QStringLiteral("3个 · 含多个号码 1（共 3 个号码） · 数字分组 1 · 非数字 1"));
         QToolButton* split = item("auditSplit");
         QToolButton* ungroup = item("auditUngroup");
         QVERIFY(split && split->isVisible() && ungroup && ungroup->isVisible());
@@ -441,7 +467,7 @@ private slots:
         const QString splitText =
             QStringList({QStringLiteral("ICCID"), iccid(1), iccid(2), iccid(3), grouped}).join(u'\n') + u'\n';
         QCOMPARE(frmId_a->Memo1->text(), splitText);
-        QTRY_COMPARE(summary(), QStringLiteral("5个 · 数字分组 1 · 20位ICCID 3 · 非数字 2"));
+        QTRY_COMPARE(summary(), QStringLiteral("5个 · 数字分组 1 · 20位ICCID 3 · 非数字 1"));
         QVERIFY(!split->isVisible());
 
         QTest::mouseClick(ungroup, Qt::LeftButton);
