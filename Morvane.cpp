@@ -4,6 +4,7 @@
 
 #include "Unit1/ChineseTexts.h"
 #include "platform/Fonts.h"
+#include "platform/StartUp.h"
 #include "Unit1/TmainForm.h"
 
 int main(int argc, char* argv[])
@@ -11,11 +12,8 @@ int main(int argc, char* argv[])
     // Qt reads its own platform options (-platform, -display, ...) here; nothing else
     // of the command line is used.
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Morvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Morvane"));
+    morvane::platform::applyStartUpSettings();
     QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("org.morvane.Morvane"));
-    morvane::platform::installFontSubstitutions();
     morvane::installChineseTexts(app);
 
     TmainForm mainForm;

@@ -18,7 +18,12 @@
 #include "platform/EditorLines.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/LongWork.h"
+#include "platform/TableColumn.h"
+#include "engine/TableText.h"
 #include "frmIdU/TfrmId.h"
+#include "frmId_a_U/TfrmId_a.h"
+#include "frmId_b_U/TfrmId_b.h"
+#include "engine/ZeroTailJudgement.h"
 
 namespace morvane {
 
@@ -35,6 +40,15 @@ QString objectNameOf(AuditCategory category)
         "Empty",      "Repeated", "BlankEdged",         "Iccid20",    "Iccid20BadCheck", "Digits19",
         "OtherDigits", "NotDigits", "Scientific", "ZeroTail", "SeveralIdentifiers", "DigitGroups"};
     return QStringLiteral("audit") + QLatin1String(names[static_cast<std::size_t>(category)]);
+}
+
+// Whether a list's lines are the rows of a table, told from its first rows.
+std::optional<RowsOfTable> rowsOf(TfrmId& window)
+{
+    const std::optional<TableShape> table = RecogniseTable(EditorLines(*window.Memo1).text(), 0);
+    if (!table)
+        return std::nullopt;
+    return RowsOfTable{table->separator, table->columns};
 }
 
 // The whole text as the audit and the searches see it: the editor's own bytes, valid
@@ -180,6 +194,13 @@ AuditStatus::AuditStatus(QStatusBar& bar, QMdiArea& area)
         });
     });
 
+    takeColumn_ = link(QStringLiteral("[取列]"),
+                       QStringLiteral("整行的表格只留一列（问取哪一列，放号码的那一列已选中），表头不要（可撤消）；"
+                                      "然后再做一次运算。"),
+                       QStringLiteral("auditTakeColumn"));
+    connect(takeColumn_, &QToolButton::clicked, this,
+            [this] { platform::guarded([this] { takeColumnOfInput(); }); });
+
     bar_.addWidget(items_, 1);
     // One line high, whatever it holds, so that the windows above never move.
     bar_.setFixedHeight(first19_->sizeHint().height() + 2);
@@ -218,8 +239,12 @@ AuditStatus::Watched& AuditStatus::watch(TfrmId& window)
             const auto it = watched_.find(key);
             if (it != watched_.end())
                 ++it->second.generation;
-            if (active_ == key)
+            if (active_ == key) {
+                // The figures shown are of a text that is gone: until the new ones are
+                // known, the bar says so, and counts the lines as the label does.
+                platform::guarded([this] { showCountOnly(true); });
                 quiet_.start();
+            }
         });
         connect(&window, &QObject::destroyed, this, [this, key] { watched_.erase(key); });
     }
@@ -247,7 +272,7 @@ void AuditStatus::follow(QMdiSubWindow* window)
         auditActiveNow();
     } else {
         // Not known yet: no other window's figures meanwhile.
-        showNothing();
+        showCountOnly(true);
         quiet_.start();
     }
 }
@@ -298,22 +323,28 @@ void AuditStatus::auditActiveNow()
     TfrmId& window = *windows.front();
     const QPointer<TfrmId> audited(&window);
     const std::uint64_t generation = watch(window).generation;
-    background_->start(*window.Memo1, [this, audited, generation](const ListAudit& audit) {
+    background_->start(*window.Memo1, [this, audited, generation](const ListAudit* audit) {
         platform::guarded([&] {
             if (!audited)
                 return;
             Watched& watched = watch(*audited);
             if (watched.generation != generation)
                 return;   // changed since: the quiet timer audits it again
-            watched.audit = audit;
+            if (!audit) {
+                // No audit to be had (out of memory): the count alone, and no promise of more.
+                if (active_)
+                    showCountOnly(false);
+                return;
+            }
+            watched.audit = *audit;
             watched.auditedGeneration = generation;
             auditActiveNow();
         });
     });
 }
 
-void AuditStatus::noteResult(TfrmId& result, TfrmId& a, TfrmId& b, Repeats repeats, Matching matching,
-                             std::function<void()> matchFirst19)
+void AuditStatus::noteResult(TfrmId& result, TfrmId& a, TfrmId& b, SetOperation op, bool xIsB, Repeats repeats,
+                             Matching matching, std::function<void()> matchFirst19)
 {
     Watched& watchedA = watch(a);
     Watched& watchedB = watch(b);
@@ -325,21 +356,25 @@ void AuditStatus::noteResult(TfrmId& result, TfrmId& a, TfrmId& b, Repeats repea
                                   watchedB.generation,
                                   EditorLines(*a.Memo1).count(),
                                   EditorLines(*b.Memo1).count(),
+                                  op,
+                                  xIsB,
                                   repeats,
                                   matching,
                                   std::move(matchFirst19),
                                   std::nullopt};
 }
 
-InputsAdvice AuditStatus::adviceFor(Origin& origin)
+InputsAdvice AuditStatus::adviceFor(Origin& origin, const ListAudit& result)
 {
     if (!origin.advice) {
         const auto unchanged = [this](TfrmId* input, std::uint64_t generation) {
             return input && watch(*input).generation == generation;
         };
-        if (unchanged(origin.a, origin.aGeneration) && unchanged(origin.b, origin.bGeneration))
-            origin.advice = inputsAdvice(auditOf(*origin.a), auditOf(*origin.b), origin.repeats, origin.matching);
-        else
+        if (unchanged(origin.a, origin.aGeneration) && unchanged(origin.b, origin.bGeneration)) {
+            ResultFacts facts{origin.op, origin.xIsB, result.lines, rowsOf(*origin.a), rowsOf(*origin.b)};
+            origin.advice =
+                inputsAdvice(auditOf(*origin.a), auditOf(*origin.b), origin.repeats, origin.matching, &facts);
+        } else
             origin.advice = InputsAdvice();   // too late to tell what they held
         if (!origin.matchFirst19)
             origin.advice->offerFirst19 = false;
@@ -355,16 +390,36 @@ void AuditStatus::refresh()
         return;
     }
     const ListAudit& audit = auditOf(*window);
-    std::vector<SummaryItem> items = auditSummary(audit);
+    std::vector<SummaryItem> items = auditSummary(audit, zeroTailsCut(*window, audit));
     InputsAdvice advice;
     if (std::optional<Origin>& origin = watch(*window).origin) {
         // The origin gives the count, and the warning comes before the result's own
         // figures: at a narrow width it is they that are cut off.
-        items.front().text = originText(origin->aLines, origin->bLines, audit.lines);
-        items.front().toolTip = QStringLiteral("A、B 参加运算时各有多少个，结果有多少个。");
-        advice = adviceFor(*origin);
+        items.front() = originItem(origin->aLines, origin->bLines, audit.lines);
+        advice = adviceFor(*origin, audit);
     }
     setItems(items, advice);
+}
+
+std::size_t AuditStatus::zeroTailsCut(TfrmId& window, const ListAudit& audit)
+{
+    // A's zero tails are told from B, B's from A; a result has no other list.
+    TfrmId* const a = frmId_a;
+    TfrmId* const b = frmId_b;
+    TfrmId* const other = &window == a ? b : &window == b ? a : nullptr;
+    if (!other || audit.count(AuditCategory::ZeroTail) == 0)
+        return 0;
+    Watched& watched = watch(window);
+    const std::uint64_t otherGeneration = watch(*other).generation;
+    if (!watched.zeroTailsCut || watched.zeroTailsCut->generation != watched.generation ||
+        watched.zeroTailsCut->otherGeneration != otherGeneration) {
+        // Walks the other list only where this one holds zero tails, and once for each
+        // change of either.
+        const std::size_t cut =
+            ZeroTailsContradicted(EditorLines(*window.Memo1).text(), EditorLines(*other->Memo1).text());
+        watched.zeroTailsCut = ZeroTailsCut{watched.generation, otherGeneration, cut};
+    }
+    return watched.zeroTailsCut->cut;
 }
 
 void AuditStatus::showNothing()
@@ -372,10 +427,29 @@ void AuditStatus::showNothing()
     setItems({}, InputsAdvice());
 }
 
+void AuditStatus::showCountOnly(bool counting)
+{
+    TfrmId* window = active_;
+    if (!window) {
+        showNothing();
+        return;
+    }
+    const std::size_t lines = EditorLines(*window->Memo1).count();
+    std::vector<SummaryItem> items;
+    if (const std::optional<Origin>& origin = watch(*window).origin)
+        items.push_back(originItem(origin->aLines, origin->bLines, lines));
+    else
+        items.push_back(countItem(lines));
+    if (counting)
+        items.push_back({QStringLiteral("统计中…"), std::nullopt, 0,
+                         QStringLiteral("列表改过了，正在重新统计各项；列表很大时要几秒。")});
+    setItems(items, InputsAdvice());
+}
+
 void AuditStatus::setItems(const std::vector<SummaryItem>& items, const InputsAdvice& advice)
 {
     const auto kept = [&](QWidget* widget) {
-        return widget == warning_ || widget == first19_ ||
+        return widget == warning_ || widget == first19_ || widget == takeColumn_ ||
                std::find(fixes_.begin(), fixes_.end(), widget) != fixes_.end();
     };
     for (QWidget* old : shown_) {
@@ -421,9 +495,10 @@ void AuditStatus::setItems(const std::vector<SummaryItem>& items, const InputsAd
             QFont bold = button->font();
             bold.setBold(true);
             button->setFont(bold);
-            const AuditCategories visits = item.visits;
-            connect(button, &QToolButton::clicked, this,
-                    [this, visits] { platform::guarded([this, visits] { goToNext(visits); }); });
+            const AuditCategories visits = item.visits, passesBy = item.passesBy;
+            connect(button, &QToolButton::clicked, this, [this, visits, passesBy] {
+                platform::guarded([this, visits, passesBy] { goToNext(visits, passesBy); });
+            });
             shown_.push_back(button);
             if (const std::optional<AuditFix> fix = fixFor(*item.trouble))
                 shown_.push_back(fixes_[static_cast<std::size_t>(*fix)]);
@@ -433,8 +508,10 @@ void AuditStatus::setItems(const std::vector<SummaryItem>& items, const InputsAd
             AuditStrip::setElidable(*warning_, advice.text);
             warning_->setContentsMargins(margin / 2, 0, margin / 2, 0);
             warning_->setToolTip(advice.text);
+            if (advice.takeColumnOf)
+                shown_.push_back(takeColumn_);   // before the warning: it must not be cut off with it
             if (advice.offerFirst19)
-                shown_.push_back(first19_);   // before the warning: it must not be cut off with it
+                shown_.push_back(first19_);
             shown_.push_back(warning_);
         }
     }
@@ -461,7 +538,7 @@ void AuditStatus::goToNext(AuditCategory category)
     goToNext(CategoryBit(category));
 }
 
-void AuditStatus::goToNext(AuditCategories categories)
+void AuditStatus::goToNext(AuditCategories categories, AuditCategories passingBy)
 {
     TfrmId* window = active_;
     if (!window)
@@ -483,14 +560,29 @@ void AuditStatus::goToNext(AuditCategories categories)
     const std::string_view text = EditorLines(editor).text();
     std::size_t line = ListAudit::npos;
     platform::RunOffUiThread([&] {
-        line = FindInCategories(text, categories, from);
+        line = FindInCategories(text, categories, from, passingBy);
         if (line == ListAudit::npos && from > 0)
-            line = FindInCategories(text, categories, 0);   // past the last one: round again from the top
+            line = FindInCategories(text, categories, 0, passingBy);   // past the last one: round again from the top
     });
     if (!searched || line == ListAudit::npos)
         return;
     editor.selectLineInView(line);
     lastJump_ = Jump{window, line};
+}
+
+void AuditStatus::takeColumnOfInput()
+{
+    if (!active_)
+        return;
+    const Watched& watched = watch(*active_);
+    if (!watched.origin || !watched.origin->advice || !watched.origin->advice->takeColumnOf)
+        return;
+    TfrmId* input = *watched.origin->advice->takeColumnOf == InputList::A ? watched.origin->a : watched.origin->b;
+    if (!input)
+        return;
+    // In the list itself, where the rows are: the user then runs the operation again.
+    if (takeTableColumn(*input->Memo1))
+        area_.setActiveSubWindow(input);
 }
 
 void AuditStatus::fixActive(AuditFix fix)

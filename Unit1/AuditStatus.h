@@ -45,16 +45,18 @@ public:
     AuditStatus(QStatusBar& bar, QMdiArea& area);
     ~AuditStatus() override;
 
-    // A set operation is opening `result` from `a` and `b`, as they are now, matching
-    // as `matching` says. `matchFirst19`, if given, runs the same operation again
-    // matched on 19 characters: offered where the warning says that would help.
-    void noteResult(TfrmId& result, TfrmId& a, TfrmId& b, Repeats repeats, Matching matching = Matching::WholeLines,
-                    std::function<void()> matchFirst19 = {});
+    // A set operation `op` (its first list B where `xIsB`) is opening `result` from `a`
+    // and `b`, as they are now, matching as `matching` says. `matchFirst19`, if given,
+    // runs the same operation again matched on 19 characters: offered where the
+    // warning says that would help.
+    void noteResult(TfrmId& result, TfrmId& a, TfrmId& b, SetOperation op, bool xIsB, Repeats repeats,
+                    Matching matching = Matching::WholeLines, std::function<void()> matchFirst19 = {});
 
     // Selects the next line of `category` (or of any of `categories`) after the caret
-    // in the active window and scrolls to it; past the last one, the first one.
+    // (and of none of `passingBy`) in the active window and scrolls to it; past the
+    // last one, the first one.
     void goToNext(AuditCategory category);
-    void goToNext(AuditCategories categories);
+    void goToNext(AuditCategories categories, AuditCategories passingBy = 0);
     // Applies a quick fix to every line of the active window, in one step that undo
     // takes back; trimActive is the blank-edge fix.
     void fixActive(AuditFix fix);
@@ -75,6 +77,8 @@ private:
         QPointer<TfrmId> a, b;
         std::uint64_t aGeneration, bGeneration;
         std::size_t aLines, bLines;
+        SetOperation op;
+        bool xIsB;
         Repeats repeats;
         Matching matching;
         std::function<void()> matchFirst19;
@@ -85,19 +89,32 @@ private:
         QPointer<TfrmId> window;
         std::size_t line;
     };
+    // Of A's zero tails, those B holds with another tail (or B's in A), as of the two
+    // generations it was told at.
+    struct ZeroTailsCut {
+        std::uint64_t generation, otherGeneration;
+        std::size_t cut;
+    };
     struct Watched {
         std::uint64_t generation = 0;   // one more for every change of the text
         std::optional<ListAudit> audit;
         std::uint64_t auditedGeneration = 0;
         std::optional<Origin> origin;
+        std::optional<ZeroTailsCut> zeroTailsCut;
     };
     void follow(QMdiSubWindow* window);
     Watched& watch(TfrmId& window);
     const ListAudit& auditOf(TfrmId& window);
     // The windows whose audits the active window's figures need and are not current.
     std::vector<TfrmId*> unaudited();
-    InputsAdvice adviceFor(Origin& origin);
+    InputsAdvice adviceFor(Origin& origin, const ListAudit& result);
+    std::size_t zeroTailsCut(TfrmId& window, const ListAudit& audit);
+    // [取列]: the column of the rows in A or B that the active result's advice names.
+    void takeColumnOfInput();
     void showNothing();
+    // While the active window's text is being audited: its count, as its count label
+    // has it, and that the rest is being counted (`counting`) or could not be.
+    void showCountOnly(bool counting);
     void setItems(const std::vector<SummaryItem>& items, const InputsAdvice& advice);
     QToolButton* link(const QString& caption, const QString& toolTip, const QString& name);
 
@@ -112,6 +129,7 @@ private:
     QLabel* warning_;
     std::array<QToolButton*, 3> fixes_;   // by AuditFix
     QToolButton* first19_;                // [按前19位比较]
+    QToolButton* takeColumn_;             // [取列]
     std::vector<QWidget*> shown_;         // the items_ widgets, in their order
     BackgroundAudit* background_;
 };

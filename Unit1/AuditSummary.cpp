@@ -1,5 +1,6 @@
 #include "Unit1/AuditSummary.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QStringList>
@@ -20,9 +21,11 @@ const QString kClickHint = QStringLiteral("；点击依次选中这些行，到�
 
 } // namespace
 
-std::vector<SummaryItem> auditSummary(const ListAudit& audit)
+std::vector<SummaryItem> auditSummary(const ListAudit& audit, std::size_t zeroTailsCut)
 {
-    const AuditCategories trouble = TroubleCategories(audit);
+    AuditCategories trouble = TroubleCategories(audit);
+    if (zeroTailsCut > 0)
+        trouble |= CategoryBit(AuditCategory::ZeroTail);
     std::vector<SummaryItem> items;
     const auto plain = [&](QString text, const QString& tip) {
         items.push_back({std::move(text), std::nullopt, 0, tip + QStringLiteral("。")});
@@ -40,7 +43,7 @@ std::vector<SummaryItem> auditSummary(const ListAudit& audit)
             item(label + u' ' + number(n), category, CategoryBit(category), tip);
     };
 
-    plain(number(audit.lines) + QStringLiteral("个"), QStringLiteral("列表的个数：每行算一个，末尾的空行不算"));
+    items.push_back(countItem(audit.lines));
     if (audit.lines == 0)
         return items;
     if (audit.repeated() > 0) {
@@ -55,12 +58,19 @@ std::vector<SummaryItem> auditSummary(const ListAudit& audit)
           QStringLiteral("开头或结尾带空格、制表符或全角空格的行，与不带空白的同一号码对不上，可用 [去除] 一步去掉"));
     ifAny(QStringLiteral("科学计数"), AuditCategory::Scientific,
           QStringLiteral("电子表格把长号码写成“8.98601E+19”这样的科学计数，原来的号码已经丢了，只能从源头重新导出"));
+    // A batch's first card ends in zeros too: the zero tail "may be" a spreadsheet's
+    // cut, and is trouble only where the list shows it, or the other list holds the
+    // number it was cut from.
     ifAny(QStringLiteral("15位后全零"), AuditCategory::ZeroTail,
-          (trouble & CategoryBit(AuditCategory::ZeroTail))
-              ? QStringLiteral("第15位以后全是0的号码，又有重复、科学计数或多得不像巧合：电子表格只保留15位有效数字，"
-                               "把号码舍入了，原来的号码已经丢了")
-              : QStringLiteral("第15位以后全是0的号码：真实号码约每一万个就有一个这样（如一批卡的起始号），"
-                               "这份列表里看不出电子表格舍入的迹象"));
+          zeroTailsCut > 0
+              ? QStringLiteral("第15位以后全是0的号码，可能被表格截断：电子表格只保留15位有效数字，"
+                               "其中 %1 个在另一个列表里有前15位相同、后面不同的号码，多半就是被截断的原号码")
+                    .arg(number(zeroTailsCut))
+          : (trouble & CategoryBit(AuditCategory::ZeroTail))
+              ? QStringLiteral("第15位以后全是0的号码，可能被表格截断：电子表格只保留15位有效数字，"
+                               "这份列表里又有重复、科学计数或多得不像巧合，多半已经截断，原来的号码丢了")
+              : QStringLiteral("第15位以后全是0的号码，可能被表格截断（电子表格只保留15位有效数字），也可能是真号码："
+                               "约每一万个就有一个这样（如一批卡的起始号），这份列表里看不出截断的迹象"));
     if (const std::size_t n = audit.count(AuditCategory::SeveralIdentifiers))
         item(QStringLiteral("含多个号码 %1（共 %2 个号码）").arg(number(n), number(audit.separatedIdentifiers)),
              AuditCategory::SeveralIdentifiers, CategoryBit(AuditCategory::SeveralIdentifiers),
@@ -100,8 +110,13 @@ std::vector<SummaryItem> auditSummary(const ListAudit& audit)
         item(label + u' ' + number(n), AuditCategory::OtherDigits, CategoryBit(AuditCategory::OtherDigits),
              QStringLiteral("既不是19位也不是20位的纯数字行，与ICCID对不上"));
     }
-    ifAny(QStringLiteral("非数字"), AuditCategory::NotDigits,
-          QStringLiteral("含有数字以外字符的行，如表头、带字母的号码"));
+    // Text that an item above counts already is not counted again, nor visited.
+    if (audit.otherText > 0) {
+        item(QStringLiteral("非数字 ") + number(audit.otherText), AuditCategory::NotDigits,
+             CategoryBit(AuditCategory::NotDigits),
+             QStringLiteral("含有数字以外字符、又不在前面各项里的行，如表头、带字母的号码"));
+        items.back().passesBy = kNamedTextKinds;
+    }
     return items;
 }
 
@@ -118,24 +133,109 @@ QString originText(std::size_t aLines, std::size_t bLines, std::size_t resultLin
     return QStringLiteral("A %1 · B %2 → %3").arg(number(aLines), number(bLines), number(resultLines));
 }
 
-InputsAdvice inputsAdvice(const ListAudit& a, const ListAudit& b, Repeats repeats, Matching matching)
+SummaryItem countItem(std::size_t lines)
+{
+    return {number(lines) + QStringLiteral("个"), std::nullopt, 0, QStringLiteral("列表的个数：每行算一个，末尾的空行不算。")};
+}
+
+SummaryItem originItem(std::size_t aLines, std::size_t bLines, std::size_t resultLines)
+{
+    return {originText(aLines, bLines, resultLines), std::nullopt, 0,
+            QStringLiteral("A、B 参加运算时各有多少个，结果有多少个。")};
+}
+
+namespace {
+
+std::size_t nonEmpty(const ListAudit& audit)
+{
+    return audit.lines - audit.count(AuditCategory::Empty);
+}
+
+QString separatorWord(char separator)
+{
+    return separator == '\t' ? QStringLiteral("制表符") : separator == ';' ? QStringLiteral("分号") : QStringLiteral("逗号");
+}
+
+// What the result says of how much matched: "一行也没对上…", "只对上 …", or nothing
+// when it matched as much as can be told.
+QString shortfallOf(const ListAudit& a, const ListAudit& b, const ResultFacts& result)
+{
+    if (nonEmpty(a) == 0 || nonEmpty(b) == 0)
+        return {};
+    const ListAudit& x = result.xIsB ? b : a;
+    const QChar xName = result.xIsB ? u'B' : u'A';
+    // The lines that matched, and the most that could have, as the operation counts them.
+    std::size_t matched = 0, most = 0;
+    switch (result.op) {
+    case SetOperation::Intersect:
+        matched = result.lines;
+        most = std::min(a.lines, b.lines);
+        break;
+    case SetOperation::Subtract:
+        matched = x.lines > result.lines ? x.lines - result.lines : 0;
+        most = std::min(a.lines, b.lines);
+        break;
+    case SetOperation::Unite:
+    case SetOperation::ComplementIntersection:
+        // Each line once: what both hold is what the result has fewer than both together.
+        matched = a.distinct + b.distinct > result.lines ? a.distinct + b.distinct - result.lines : 0;
+        most = std::min(a.distinct, b.distinct);
+        break;
+    }
+    if (matched == 0) {
+        switch (result.op) {
+        case SetOperation::Intersect:
+            return QStringLiteral("一行也没对上：交集是空的");
+        case SetOperation::Subtract:
+            return QStringLiteral("一行也没对上：结果就是 %1 原样").arg(xName);
+        default:
+            return QStringLiteral("一行也没对上：A、B 没有相同的行");
+        }
+    }
+    // Under a tenth of the smaller list: far less than the inputs allow.
+    if (matched * 10 < most)
+        return QStringLiteral("只对上 %1 个，远少于 A、B 能对上的").arg(number(matched));
+    return {};
+}
+
+} // namespace
+
+InputsAdvice inputsAdvice(const ListAudit& a, const ListAudit& b, Repeats repeats, Matching matching,
+                          const ResultFacts* result)
 {
     InputsAdvice advice;
-    QStringList parts;
+    // Why lines do not match, and other things worth knowing (repeats counted).
+    QStringList reasons, notes;
     const std::pair<QChar, const ListAudit*> lists[] = {{u'A', &a}, {u'B', &b}};
+    const QString shortfall = result ? shortfallOf(a, b, *result) : QString();
+    // Whole rows against bare numbers: nothing can match before the identifiers are taken out.
+    if (!shortfall.isEmpty() && matching == Matching::WholeLines) {
+        const auto rowsAgainstNumbers = [&](const std::optional<RowsOfTable>& rows, const ListAudit& other,
+                                            QChar name, QChar otherName, InputList list) {
+            const bool bareNumbers = Mostly(other, ListShape::Digits20) || Mostly(other, ListShape::Digits19) ||
+                                     Mostly(other, ListShape::OtherDigits);
+            if (!rows || !bareNumbers || advice.takeColumnOf)
+                return;
+            advice.takeColumnOf = list;
+            reasons << QStringLiteral("%1 是整行的表格（%2分隔，%3 列），%4 是单独的号码：对 %1 用 [取列] 只留号码那一列")
+                           .arg(name, separatorWord(rows->separator), number(rows->columns), otherName);
+        };
+        rowsAgainstNumbers(result->aRows, b, u'A', u'B', InputList::A);
+        rowsAgainstNumbers(result->bRows, a, u'B', u'A', InputList::B);
+    }
     // Blanks first: every cut below must come after them, or a leading blank stays
     // inside the characters kept.
     for (const auto& [name, audit] : lists) {
         if (const std::size_t n = audit->count(AuditCategory::BlankEdged))
-            parts << QStringLiteral("%1 有 %2 个带首尾空白，对不上，请先对 %1 用 [去除]").arg(name, number(n));
+            reasons << QStringLiteral("%1 有 %2 个号码带首尾空白，对不上，请先对 %1 用 [去除]").arg(name, number(n));
     }
     const QString blanksFirst = QStringLiteral("（有首尾空白的先 [去除] 再截，次序不能反）");
     if (matching == Matching::WholeLines) {
         const auto mismatch = [&](const ListAudit& twenty, const ListAudit& nineteen, QChar longer, QChar shorter) {
             if (Mostly(twenty, ListShape::Digits20) && Mostly(nineteen, ListShape::Digits19)) {
                 advice.offerFirst19 = true;
-                parts << QStringLiteral("%1 多为20位、%2 多为19位：对 %1 用19位才对得上%3，或按前19位比较")
-                             .arg(longer, shorter, blanksFirst);
+                reasons << QStringLiteral("%1 多为20位、%2 多为19位：对 %1 用19位才对得上%3，或按前19位比较")
+                               .arg(longer, shorter, blanksFirst);
             }
         };
         mismatch(a, b, u'A', u'B');
@@ -143,19 +243,39 @@ InputsAdvice inputsAdvice(const ListAudit& a, const ListAudit& b, Repeats repeat
         if (const auto check = FindCheckDigitMismatch(CheckDigitsOf(a), CheckDigitsOf(b))) {
             advice.offerFirst19 = true;
             const QChar wrong = check->firstRight ? u'B' : u'A', right = check->firstRight ? u'A' : u'B';
-            parts << QStringLiteral("%1 有 %2 个20位号码的末位不是校验位，与 %3 的20位号码（如用20位补出的）永远对不上："
-                                    "A、B 都用19位才对得上%4，或按前19位比较")
-                         .arg(wrong, number(check->wrong), right, blanksFirst);
+            reasons << QStringLiteral("%1 有 %2 个20位号码的末位不是校验位，与 %3 的20位号码（如用20位补出的）永远对不上："
+                                      "A、B 都用19位才对得上%4，或按前19位比较")
+                           .arg(wrong, number(check->wrong), right, blanksFirst);
+        }
+    }
+    // Numbers a spreadsheet damaged: named where a result fell short, which they explain.
+    if (!shortfall.isEmpty()) {
+        for (const auto& [name, audit] : lists) {
+            if (const std::size_t n = audit->count(AuditCategory::Scientific))
+                reasons << QStringLiteral("%1 有 %2 个科学计数（如“8.98601E+19”），原号码已丢，只能从源头重新导出")
+                               .arg(name, number(n));
+        }
+        for (const auto& [name, audit] : lists) {
+            if (const std::size_t n = audit->count(AuditCategory::ZeroTail))
+                reasons << QStringLiteral("%1 有 %2 个15位后全零，可能被表格截断").arg(name, number(n));
         }
     }
     if (repeats == Repeats::Counted) {
         for (const auto& [name, audit] : lists) {
             if (const std::size_t n = audit->repeated())
-                parts << QStringLiteral("%1 有 %2 个重复，每一份都单独计数").arg(name, number(n));
+                notes << QStringLiteral("%1 有 %2 个重复，每一份都单独计数").arg(name, number(n));
         }
     }
-    if (!parts.isEmpty())
-        advice.text = QStringLiteral("注意：") + parts.join(QStringLiteral("；"));
+    // A shortfall with no reason to name is said only where nothing matched at all.
+    if (!shortfall.isEmpty() && (!reasons.isEmpty() || shortfall.startsWith(QStringLiteral("一行也没对上")))) {
+        advice.text = shortfall;
+        if (!reasons.isEmpty())
+            advice.text += QStringLiteral("。可能的原因：") + reasons.join(QStringLiteral("；"));
+        if (!notes.isEmpty())
+            advice.text += QStringLiteral("。注意：") + notes.join(QStringLiteral("；"));
+    } else if (!reasons.isEmpty() || !notes.isEmpty()) {
+        advice.text = QStringLiteral("注意：") + (reasons + notes).join(QStringLiteral("；"));
+    }
     return advice;
 }
 

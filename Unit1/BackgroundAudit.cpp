@@ -8,6 +8,7 @@
 #include <Qsci/qsciscintillabase.h>
 
 #include "platform/EditorQueries.h"
+#include "engine/Exception.h"
 #include "platform/LongWork.h"
 
 namespace morvane {
@@ -101,7 +102,9 @@ void BackgroundAudit::copySlice()
         // worker fails, and never an exception out of a timer.
         job.copy.reset(new (std::nothrow) char[job.size + 1]);
         if (!job.copy) {
+            const Done done = std::move(job.done);
             stop();
+            done(nullptr);
             return;
         }
     }
@@ -134,21 +137,27 @@ void BackgroundAudit::handOver()
     // takes the UI thread tens of milliseconds.
     try {
         worker_ = std::thread([this, copy = std::move(auditing_->copy), size, serial]() mutable {
-            bool ok = true;
+            Outcome outcome = Outcome::Audited;
             try {
                 result_ = AuditText(std::string_view(copy.get(), size), &auditStale_);
+            } catch (const Cancelled&) {
+                outcome = Outcome::Stale;
             } catch (...) {
-                ok = false;   // stale, out of memory, or beyond what an audit counts: nothing shown
+                outcome = Outcome::Failed;   // out of memory, or beyond what an audit counts
             }
             copy.reset();
-            QMetaObject::invokeMethod(this, [this, serial, ok] { finished(serial, ok); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, serial, outcome] { finished(serial, outcome); }, Qt::QueuedConnection);
         });
     } catch (...) {
-        auditing_.reset();   // no thread to be had: no audit, as when the worker fails
+        // No thread to be had: no audit, as when the worker fails.
+        const Done done = std::move(auditing_->done);
+        auditing_.reset();
+        done(nullptr);
     }
 }
 
-void BackgroundAudit::finished(unsigned serial, bool ok)
+void BackgroundAudit::finished(unsigned serial, Outcome outcome)
 {
     worker_.join();
     std::optional<Job> job = std::move(auditing_);
@@ -158,9 +167,10 @@ void BackgroundAudit::finished(unsigned serial, bool ok)
     // A newer audit waited for the worker: its copy starts now.
     if (job_)
         slices_.start();
-    if (!ok || !job || !audit || serial != serial_ || !job->editor || job->editor->changeCount() != job->changes)
+    if (outcome == Outcome::Stale || !job || serial != serial_ || !job->editor ||
+        job->editor->changeCount() != job->changes)
         return;
-    job->done(*audit);
+    job->done(outcome == Outcome::Audited && audit ? &*audit : nullptr);
 }
 
 } // namespace morvane

@@ -27,7 +27,9 @@ namespace morvane {
 class BackgroundAudit : public QObject {
     Q_OBJECT
 public:
-    using Done = std::function<void(const ListAudit&)>;
+    // The audit, or none when it could not be had (out of memory, beyond what an
+    // audit counts); a stale audit is dropped without a call.
+    using Done = std::function<void(const ListAudit*)>;
 
     explicit BackgroundAudit(QObject* parent = nullptr);
     // Waits for an audit under way.
@@ -58,7 +60,8 @@ private:
 
     void copySlice();
     void handOver();
-    void finished(unsigned serial, bool ok);
+    enum class Outcome { Audited, Stale, Failed };
+    void finished(unsigned serial, Outcome outcome);
 
     std::optional<Job> job_;          // being copied, or waiting for the worker to be free to be
     std::optional<Job> auditing_;     // on the worker

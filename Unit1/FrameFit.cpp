@@ -13,6 +13,14 @@ QRect fitFrame(QSize inner, QMargins decoration, QRect available)
     return {QPoint(left, top), outer};
 }
 
+QMargins decorationOf(QRect frame, QRect inner)
+{
+    if (!frame.contains(inner))
+        return {};
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
 bool standsWherePut(QPoint put, QRect frame, QRect inner)
 {
     return frame.topLeft() == put || inner.topLeft() == put;

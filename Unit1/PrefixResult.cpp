@@ -1,5 +1,8 @@
 // The set operations matched on the first 19 characters: offered by a result's
-// warning where A and B differ in shape, into a new result window of its own.
+// warning where A and B differ in shape, into a new result window of its own. Each
+// key counts once there: the lines compared are cards.
+
+#include <utility>
 
 #include <QAction>
 
@@ -7,6 +10,7 @@
 #include "platform/EditorLines.h"
 #include "engine/Exception.h"
 #include "engine/IdList.h"
+#include "engine/LineFilters.h"
 #include "platform/LongWork.h"
 #include "engine/PrefixMatch.h"
 #include "frmId_a_U/TfrmId_a.h"
@@ -15,8 +19,7 @@
 
 using morvane::platform::EditorLines;
 
-void TmainForm::showFirst19Result(const QAction& command, morvane::SetOperation op, bool swapped,
-                                  morvane::Repeats repeats)
+void TmainForm::showFirst19Result(const QAction& command, morvane::SetOperation op, bool swapped)
 {
     if (!frmId_a || !frmId_b)
         throw morvane::Exception("List windows A and B are not open");
@@ -34,13 +37,19 @@ void TmainForm::showFirst19Result(const QAction& command, morvane::SetOperation 
         morvane::IdList listX, listY;
         listX.appendText(textX);
         listY.appendText(textY);
-        result = morvane::MatchOnPrefix(op, listX, listY, 19);
+        // Cards, not lines: a card held whole and as "…F", or twice, is one card (its
+        // first line), so that an activated card never "remains" through its other line.
+        // As morvane-sets --match-first 19 --distinct counts.
+        result = morvane::MatchOnPrefix(op, morvane::FirstOfEachKey(listX, 19), morvane::FirstOfEachKey(listY, 19), 19);
     });
 
-    TfrmId& window = openResult(command, repeats, morvane::Matching::First19);
+    // Built before the window opens, as a result always is (showResult).
+    EditorLines::PreparedText text = EditorLines(*x.Memo1).prepare(result);
+    // Each card once: repeated lines no longer count, whatever the operation.
+    TfrmId& window = openResult(command, op, swapped, morvane::Repeats::Once, morvane::Matching::First19);
     window.setWindowTitle(caption);
     try {
-        EditorLines(*window.Memo1).replace(result, EditorLines::History::Forgotten);
+        EditorLines(*window.Memo1).replace(std::move(text), EditorLines::History::Forgotten);
     } catch (...) {
         window.close();   // no result is better than part of one under the operation's name
         throw;

@@ -136,10 +136,7 @@ bool TmainForm::event(QEvent* event)
 
 QMargins TmainForm::decoration() const
 {
-    const QRect inner = geometry();
-    const QRect outer = frameGeometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    return morvane::decorationOf(frameGeometry(), geometry());
 }
 
 QPoint TmainForm::fitIntoScreen()

@@ -55,10 +55,11 @@ private:
                     morvane::Repeats repeats);
     // Runs `op` again on A and B, matching lines on their first 19 characters while
     // each keeps its whole text, into a new result window; `swapped`: x is B.
-    void showFirst19Result(const QAction& command, morvane::SetOperation op, bool swapped, morvane::Repeats repeats);
-    // Opens an empty result window captioned like `command`, and tiles. `matchFirst19`,
-    // if given, is offered where the result's warning says it would help.
-    TfrmId& openResult(const QAction& command, morvane::Repeats repeats,
+    void showFirst19Result(const QAction& command, morvane::SetOperation op, bool swapped);
+    // Opens an empty result window captioned like `command` for `op` (its first list B
+    // where `swapped`), and tiles. `matchFirst19`, if given, is offered where the
+    // result's warning says it would help.
+    TfrmId& openResult(const QAction& command, morvane::SetOperation op, bool swapped, morvane::Repeats repeats,
                        morvane::Matching matching = morvane::Matching::WholeLines,
                        std::function<void()> matchFirst19 = {});
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include <QMdiArea>
 #include <QTimer>
@@ -62,13 +63,14 @@ void fillResult(TfrmId& window, Fill fill)
 
 } // namespace
 
-TfrmId& TmainForm::openResult(const QAction& command, morvane::Repeats repeats, morvane::Matching matching,
-                              std::function<void()> matchFirst19)
+TfrmId& TmainForm::openResult(const QAction& command, SetOperation op, bool swapped, Repeats repeats,
+                              morvane::Matching matching, std::function<void()> matchFirst19)
 {
     auto* window = new TfrmId(mdiArea);
     window->setWindowTitle(command.text());
     window->OnClose = &TfrmId::FormClose;
-    auditStatus_->noteResult(*window, input(frmId_a), input(frmId_b), repeats, matching, std::move(matchFirst19));
+    auditStatus_->noteResult(*window, input(frmId_a), input(frmId_b), op, swapped, repeats, matching,
+                             std::move(matchFirst19));
     window->show();
     window->raise();
     mdiArea->setActiveSubWindow(window);
@@ -84,8 +86,8 @@ void TmainForm::showResult(const QAction& command, SetOperation op, TfrmId* x, T
     const std::string_view textX = EditorLines(*input(x).Memo1).text();
     const std::string_view textY = EditorLines(*input(y).Memo1).text();
     const bool swapped = x == frmId_b;
-    const auto matchFirst19 = [this, &command, op, swapped, repeats] {
-        showFirst19Result(command, op, swapped, repeats);
+    const auto matchFirst19 = [this, &command, op, swapped] {
+        showFirst19Result(command, op, swapped);
     };
     std::optional<morvane::OperationResult> result;
     {
@@ -99,14 +101,15 @@ void TmainForm::showResult(const QAction& command, SetOperation op, TfrmId* x, T
         });
     }
 
-    // The window is filled only once tiled, so the lines are laid out once, at their
-    // final width. The result is the text it opens with: there is nothing to undo to.
+    // The result's text is built before its window opens: a cancel or a failure
+    // meanwhile leaves every window where it stood. It goes in only once the windows
+    // are tiled, so that its lines are laid out once, at their final width; it is the
+    // text the window opens with: there is nothing to undo to.
     ShowStep("写入结果");
-    TfrmId& window = openResult(command, repeats, morvane::Matching::WholeLines, matchFirst19);
-    fillResult(window, [&](EditorLines& editor) {
-        editor.replace([&](const morvane::BlockSink& sink) { result->write(sink); }, result->bytes(),
-                       EditorLines::History::Forgotten);
-    });
+    EditorLines::PreparedText text = EditorLines(*input(x).Memo1).prepare(
+        [&](const morvane::BlockSink& sink) { result->write(sink); }, result->bytes());
+    TfrmId& window = openResult(command, op, swapped, repeats, morvane::Matching::WholeLines, matchFirst19);
+    fillResult(window, [&](EditorLines& editor) { editor.replace(std::move(text), EditorLines::History::Forgotten); });
 }
 
 void TmainForm::atJiaojiExecute()

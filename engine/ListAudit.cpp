@@ -190,6 +190,7 @@ ListAudit audit(const Lines& lines, const std::atomic<bool>* stop)
         }
         if (categories & ~(kLongShapes | bitOf(AuditCategory::Empty))) {   // the rare kinds
             if (isLongNumber(line, categories)) ++a.longNumbers;
+            if ((categories & bitOf(AuditCategory::NotDigits)) && !(categories & kNamedTextKinds)) ++a.otherText;
             if (categories & bitOf(AuditCategory::SeveralIdentifiers)) a.separatedIdentifiers += SeparatedIdentifiers(line);
             if ((categories & bitOf(AuditCategory::ZeroTail)) && zeroTails.size() < ListAudit::kZeroTailsCompared &&
                 !zeroTails.insert(TrimBlanks(line)).second)
@@ -208,13 +209,14 @@ ListAudit audit(const Lines& lines, const std::atomic<bool>* stop)
     return a;
 }
 
-// The first line at or after `from` in any of `cs`, Repeated aside.
+// The first line at or after `from` in any of `cs` and none of `except`, Repeated aside.
 template <class Lines>
-std::size_t findShaped(const Lines& lines, AuditCategories cs, std::size_t from)
+std::size_t findShaped(const Lines& lines, AuditCategories cs, std::size_t from, AuditCategories except = 0)
 {
     std::size_t found = ListAudit::npos, index = 0;
     lines.each([&](std::string_view line, std::uint32_t) {
-        if (index >= from && (LineCategories(line) & cs)) {
+        const unsigned categories = index >= from ? LineCategories(line) : 0;
+        if ((categories & cs) && !(categories & except)) {
             found = index;
             return false;
         }
@@ -284,12 +286,12 @@ std::size_t FindInCategory(std::string_view text, AuditCategory c, std::size_t f
     return find(TextLines{text}, c, from);
 }
 
-std::size_t FindInCategories(std::string_view text, AuditCategories cs, std::size_t from)
+std::size_t FindInCategories(std::string_view text, AuditCategories cs, std::size_t from, AuditCategories except)
 {
     std::size_t found = ListAudit::npos;
     if (cs & bitOf(AuditCategory::Repeated)) found = find(TextLines{text}, AuditCategory::Repeated, from);
     if (const AuditCategories shaped = cs & ~bitOf(AuditCategory::Repeated))
-        found = std::min(found, findShaped(TextLines{text}, shaped, from));
+        found = std::min(found, findShaped(TextLines{text}, shaped, from, except));
     return found;
 }
 

@@ -40,6 +40,13 @@ inline constexpr std::size_t kAuditCategories = 12;
 using AuditCategories = unsigned;
 constexpr AuditCategories CategoryBit(AuditCategory c) noexcept { return 1u << static_cast<unsigned>(c); }
 
+// The categories that name a kind of NotDigits line (a zero tail among text has
+// blank edges); what none of them names is otherText.
+inline constexpr AuditCategories kNamedTextKinds =
+    CategoryBit(AuditCategory::BlankEdged) | CategoryBit(AuditCategory::Scientific) |
+    CategoryBit(AuditCategory::ZeroTail) | CategoryBit(AuditCategory::SeveralIdentifiers) |
+    CategoryBit(AuditCategory::DigitGroups);
+
 struct ListAudit {
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
@@ -55,6 +62,8 @@ struct ListAudit {
     // Lines of OtherDigits by their length in digits.
     std::map<std::size_t, std::size_t> otherDigitLengths;
 
+    // NotDigits lines of none of the kNamedTextKinds: text no other count names.
+    std::size_t otherText = 0;
     // The identifiers the SeveralIdentifiers lines hold between them.
     std::size_t separatedIdentifiers = 0;
     // Lines of 16 to 20 digits (blank edges aside): the numbers a spreadsheet may round.
@@ -88,8 +97,10 @@ unsigned LineCategories(std::string_view line) noexcept;
 // For Repeated: the first line at or after `from` equal to some earlier line.
 std::size_t FindInCategory(const IdList& list, AuditCategory c, std::size_t from);
 std::size_t FindInCategory(std::string_view text, AuditCategory c, std::size_t from);
-// As FindInCategory, for a line in any of the categories of `cs`.
-std::size_t FindInCategories(std::string_view text, AuditCategories cs, std::size_t from);
+// As FindInCategory, for a line in any of the categories of `cs` and in none of
+// `except` (Repeated aside).
+std::size_t FindInCategories(std::string_view text, AuditCategories cs, std::size_t from,
+                             AuditCategories except = 0);
 
 // Every line of the text in category `c`, in order: visit(index, line).
 void ForEachInCategory(std::string_view text, AuditCategory c,

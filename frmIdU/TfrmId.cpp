@@ -21,21 +21,17 @@ using morvane::platform::guarded;
 using morvane::platform::LongWork;
 using namespace morvane::listwindow;
 
-// The selection's length as the Chinese 8-bit code page counts it: one for an
-// ASCII character, two for any other character, two for a line break.
+// The length of UTF-8 text as the Chinese 8-bit code page counts it: one for an
+// ASCII character, two for any other character, two for a line break. Each byte
+// counts on its own, so a text may be counted in slices; branch-free, so that the
+// compiler counts many bytes at once (a selection may be 200 MB).
 std::size_t codePageLength(std::string_view utf8)
 {
     std::size_t length = 0;
     for (const char ch : utf8) {
         const auto byte = static_cast<unsigned char>(ch);
-        if (byte == '\n')
-            length += 2;
-        else if (byte == '\r')
-            continue;   // only ever the first half of a CR LF pair
-        else if (byte < 0x80)
-            length += 1;
-        else if ((byte & 0xC0) != 0x80)
-            length += 2;   // lead byte of a multi-byte character
+        length += std::size_t{byte < 0x80} + std::size_t{byte == '\n'} - std::size_t{byte == '\r'} +
+                  2 * std::size_t{byte >= 0xC0};   // a CR is only ever the first half of a CR LF pair
     }
     return length;
 }
@@ -82,12 +78,14 @@ void TfrmId::Memo1Change()
 void TfrmId::Memo1MouseUp()
 {
     guarded([&] {
-        const std::string selected = EditorLines(*Memo1).selectedText();
-        if (selected.empty())
+        // Counted where the selection lies: run on every mouse release, a right click
+        // included, and a whole list of 10,000,000 lines may be selected.
+        std::size_t length = 0;
+        EditorLines(*Memo1).readSelection([&](std::string_view slice) { length += codePageLength(slice); });
+        if (length == 0)
             Memo1->setToolTip(QString());
         else
-            Memo1->setToolTip(QStringLiteral("选中") + QString::number(codePageLength(selected)) +
-                              QStringLiteral("个字符"));
+            Memo1->setToolTip(QStringLiteral("选中") + QString::number(length) + QStringLiteral("个字符"));
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -77,6 +78,23 @@ std::string EditorLines::selectedText() const
     return withPlatformBreaks(bytes);
 }
 
+void EditorLines::readSelection(const std::function<void(std::string_view)>& use) const
+{
+    const auto start = static_cast<std::size_t>(editor_.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+    const auto end = static_cast<std::size_t>(editor_.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+    // In at most two pieces, one either side of Scintilla's gap: a range that does not
+    // span the gap is read where it lies, without moving it.
+    const auto gap = static_cast<std::size_t>(editor_.SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION));
+    const std::size_t split = std::clamp(gap, start, end);
+    for (const auto& [from, to] : {std::pair{start, split}, std::pair{split, end}}) {
+        if (from == to)
+            continue;
+        const auto* bytes = reinterpret_cast<const char*>(editor_.SendScintilla(
+            QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), static_cast<long>(to - from)));
+        use(std::string_view(bytes, to - from));
+    }
+}
+
 std::size_t EditorLines::count() const
 {
     const long lines = editor_.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
@@ -110,10 +128,25 @@ void EditorLines::replace(std::string_view text, History history)
 
 void EditorLines::replace(const IdList& list, History history)
 {
+    replace(prepare(list), history);
+}
+
+EditorLines::PreparedText EditorLines::prepare(const ListEditor::TextWriter& write, std::size_t bytes) const
+{
+    return editor_.prepareText(write, bytes);
+}
+
+EditorLines::PreparedText EditorLines::prepare(const IdList& list) const
+{
     std::size_t bytes = 0;
     for (std::size_t i = 0, n = list.count(); i < n; ++i)
         bytes += list.line(i).size() + 1;
-    replace([&list](const auto& sink) { WriteLines(list, sink); }, bytes, history);
+    return prepare([&list](const auto& sink) { WriteLines(list, sink); }, bytes);
+}
+
+void EditorLines::replace(PreparedText text, History history)
+{
+    editor_.showPrepared(std::move(text), history);
 }
 
 } // namespace morvane::platform

@@ -28,6 +28,10 @@ public:
     std::string_view text() const;
     // The selected part of the text, with the platform's line breaks.
     std::string selectedText() const;
+    // The selected bytes as they are (LF breaks), handed to `use` in at most two
+    // pieces (valid during the call only): read where they lie, never copied, and
+    // Scintilla's gap left where it is.
+    void readSelection(const std::function<void(std::string_view slice)>& use) const;
     std::size_t count() const;
     // The line that holds byte `position` of text(): the number of lines before it
     // when a line starts there.
@@ -39,6 +43,13 @@ public:
     // The same for a text in hand, and for a list (every line followed by a break).
     void replace(std::string_view text, History history = History::Recorded);
     void replace(const IdList& list, History history = History::Recorded);
+
+    // The same in two halves (ListEditor::prepareText): the text built, long work that
+    // changes nothing; then shown in any editor as one step.
+    using PreparedText = ListEditor::PreparedText;
+    PreparedText prepare(const ListEditor::TextWriter& write, std::size_t bytes) const;
+    PreparedText prepare(const IdList& list) const;
+    void replace(PreparedText text, History history = History::Recorded);
 
 private:
     ListEditor& editor_;

@@ -10,6 +10,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "platform/NameOnlyFileIcons.h"
+#include "platform/ScreenFit.h"
+
 namespace morvane::platform {
 
 namespace {
@@ -45,11 +48,20 @@ QString askForFile(QWidget* parent, FileDialogMode mode)
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, runState.path());
     }
     QPointer<QWidget> previousFocus = QApplication::focusWidget();
-    QFileDialog dialog(parent ? parent->window() : nullptr, request.caption);
+    // Outlives the dialog, which does not own it.
+    NameOnlyFileIcons icons;
+    // The dialog starts looking at its first folder as it is made, with Qt's own icons,
+    // which read files: that folder is an empty one, until ours are in place.
+    QFileDialog dialog(parent ? parent->window() : nullptr, request.caption,
+                       runState.isValid() ? runState.path() : QString());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&icons);
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("文本文件 (*.txt *.csv)"), QStringLiteral("所有文件 (*)")});
+    dialog.setNameFilters(saving ? QStringList{QStringLiteral("文本文件 (*.txt *.csv)"), QStringLiteral("所有文件 (*)")}
+                                 : QStringList{QStringLiteral("列表和表格 (*.txt *.csv *.xlsx)"),
+                                               QStringLiteral("所有文件 (*)")});
     // A name typed without an ending gets ".txt", as lists are usually named.
     if (saving)
         dialog.setDefaultSuffix(QStringLiteral("txt"));
@@ -57,6 +69,7 @@ QString askForFile(QWidget* parent, FileDialogMode mode)
     // the dialog remembers the last folder for the rest of the run.
     static QString lastFolder = QDir::homePath();
     dialog.setDirectory(lastFolder);
+    fitOnScreen(dialog);
     const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     lastFolder = dialog.directory().absolutePath();
     if (previousFocus)

@@ -20,13 +20,16 @@ Exception cannotOpen(const QString& path, const std::string& why);
 Exception cannotCreate(const QString& path, const std::string& why);
 
 // The bytes of the regular file at `path`, appended to `out`, which is kept within
-// kMaxListFileBytes (ListFiles.h). A folder, a device or a pipe is refused.
-void appendFileBytes(const QString& path, std::string& out);
+// kMaxListFileBytes (ListFiles.h). A folder, a device or a pipe is refused. The
+// reading shows as `step` in the progress (LongWork.h).
+void appendFileBytes(const QString& path, std::string& out, std::string_view step);
 
 // Writes `text`, and a final LF if it has none and is not empty, into a new file
 // beside the one at `path`, which then takes the old file's place (and its
 // permissions) at once; through a symbolic link, the file it points to is replaced.
-// On any failure nothing is left behind and an old file is as it was.
+// An old file the user may not write is refused, as writing into it would be: the
+// folder's permission alone would let the new file take its place. On any failure
+// nothing is left behind and an old file is as it was.
 void replaceFile(const QString& path, std::string_view text);
 
 } // namespace morvane::platform::files

@@ -89,9 +89,20 @@ NewFile createBeside(const std::string& target)
     return {{}, -EEXIST};
 }
 
+// Whether the user may write the existing file `target` (`status` its stat): the
+// system's answer for the process's own identity, and for a file of the user's own,
+// its owner's write permission too. The administrator may write any file, but a file
+// its owner made read-only (0444) is not one to overwrite unasked.
+bool mayWrite(const std::string& target, const struct stat& status)
+{
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return errno != EACCES && errno != EPERM;   // others (a read-only disk) fail as the save goes on
+    return status.st_uid != ::geteuid() || (status.st_mode & S_IWUSR) != 0;
+}
+
 } // namespace
 
-void appendFileBytes(const QString& path, std::string& out)
+void appendFileBytes(const QString& path, std::string& out, std::string_view step)
 {
     // Non-blocking, so that a named pipe cannot hold the reading thread forever.
     const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -107,10 +118,12 @@ void appendFileBytes(const QString& path, std::string& out)
     if (size > kMaxListFileBytes - out.size()) throw tooLarge();
 
     // The size known, the text is read straight into its place.
-    std::size_t at = out.size();
+    const std::size_t start = out.size();
+    std::size_t at = start;
     out.resize(at + static_cast<std::size_t>(size));
     while (at < out.size()) {
         if (CancelRequested()) throw Cancelled();
+        ShowStep(step, static_cast<double>(at - start) / static_cast<double>(size));
         const ssize_t got = ::read(file.get(), out.data() + at, std::min(out.size() - at, kPiece));
         if (got == 0) break;   // it shrank meanwhile
         if (got < 0) {
@@ -146,6 +159,7 @@ void replaceFile(const QString& path, std::string_view text)
     struct stat old {};
     const bool replacing = ::stat(target.c_str(), &old) == 0;
     if (replacing && S_ISDIR(old.st_mode)) throw cannotCreate(path, systemMessage(EISDIR));
+    if (replacing && !mayWrite(target, old)) throw cannotCreate(path, systemMessage(EACCES));
 
     const NewFile created = createBeside(target);
     if (created.fd < 0) throw cannotCreate(path, systemMessage(-created.fd));

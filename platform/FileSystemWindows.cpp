@@ -103,7 +103,7 @@ QString finalPath(const QString& path)
 
 } // namespace
 
-void appendFileBytes(const QString& path, std::string& out)
+void appendFileBytes(const QString& path, std::string& out, std::string_view step)
 {
     if (isFolder(path)) throw cannotOpen(path, std::generic_category().message(EISDIR));
     const Handle file(::CreateFileW(wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -119,10 +119,13 @@ void appendFileBytes(const QString& path, std::string& out)
 
     // The size known, the text is read straight into its place; then whatever a file
     // that grew meanwhile holds past it.
-    std::size_t at = out.size();
+    const std::size_t start = out.size();
+    const auto expected = static_cast<double>(size.QuadPart);
+    std::size_t at = start;
     out.resize(at + static_cast<std::size_t>(size.QuadPart));
     for (;;) {
         if (CancelRequested()) throw Cancelled();
+        if (expected > 0) ShowStep(step, std::min(1.0, static_cast<double>(at - start) / expected));
         if (at == out.size()) {
             if (out.size() == kMaxListFileBytes) {
                 char probe;
@@ -146,7 +149,12 @@ void replaceFile(const QString& path, std::string_view text)
 {
     const QString target = finalPath(path);
     if (isFolder(target)) throw cannotCreate(path, std::generic_category().message(EISDIR));
-    const bool replacing = ::GetFileAttributesW(wide(target)) != INVALID_FILE_ATTRIBUTES;
+    const DWORD attributes = ::GetFileAttributesW(wide(target));
+    const bool replacing = attributes != INVALID_FILE_ATTRIBUTES;
+    // A read-only file is not one to overwrite unasked: ReplaceFile would, as the
+    // folder's permission lets it.
+    if (replacing && (attributes & FILE_ATTRIBUTE_READONLY))
+        throw cannotCreate(path, systemMessage(ERROR_ACCESS_DENIED));
 
     // A file beside the target with a name no other file has, for this program alone.
     const qsizetype slash = std::max(target.lastIndexOf(u'\\'), target.lastIndexOf(u'/'));

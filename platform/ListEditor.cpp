@@ -25,12 +25,15 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include "platform/ColumnChoice.h"
 #include "platform/EditorQueries.h"
 #include "platform/ErrorDisplay.h"
 #include "engine/LineRules.h"
 #include "platform/ListFiles.h"
 #include "engine/LongLines.h"
 #include "platform/LongWork.h"
+#include "platform/OfferedText.h"
+#include "engine/TableText.h"
 
 namespace morvane::platform {
 
@@ -490,55 +493,90 @@ void ListEditor::paste()
             QsciScintilla::paste();
             return;
         }
-        // The clipboard's text is shared, not copied; a large one is converted off the
-        // UI thread (200 MB at 10,000,000 lines).
-        const QString text = source->text();
-        QByteArray utf8;
-        if (text.size() >= qsizetype{largeEdit}) {
-            const LongWork work("粘贴");
-            RunOffUiThread([&] { utf8 = text.toUtf8(); });
-        } else {
-            utf8 = text.toUtf8();
-        }
-        pasteText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), TextOrigin::Pasted);
+        // Another program's text, in whatever encoding it came: UTF-16 and GB18030 too.
+        // A large one is converted off the UI thread, in the same long work as its paste.
+        std::optional<LongWork> work;
+        const OfferedText offered(*source, work);
+        pasteText(offered.text(), TextOrigin::Pasted, work);
     });
     announceChange();
 }
 
-void ListEditor::pasteText(std::string_view text, TextOrigin origin)
+void ListEditor::pasteText(std::string_view text, TextOrigin origin, Placement placement)
 {
+    std::optional<LongWork> work;
+    pasteText(text, origin, work, placement);
+}
+
+bool ListEditor::pasteText(std::string_view text, TextOrigin origin, std::optional<LongWork>& work,
+                           Placement placement)
+{
+    // The user's action keeps one name from its start to its end.
+    const std::string_view action = origin == TextOrigin::File ? "打开文件" : "粘贴";
+    const auto offUiThread = [&](const auto& job) {
+        if (text.size() >= largeEdit) {
+            if (!work)
+                work.emplace(action);
+            RunOffUiThread(job);
+        } else {
+            job();
+        }
+    };
     std::string normalised;
-    std::size_t longLines = 0;
-    const auto look = [&] {
+    std::optional<TableShape> table;
+    offUiThread([&] {
         if (normaliseBreaks(text, normalised))
             text = normalised;
-        longLines = CountLongLines(text);
-    };
-    if (text.size() >= largeEdit) {
-        // Its own scope, closed before any question: a box shown inside long work would
-        // get no input.
-        const LongWork work("粘贴");
-        RunOffUiThread(look);
-    } else {
-        look();
+        // A table is told from its first rows: cheap whatever the text's size.
+        table = RecogniseTable(text);
+    });
+    // A table's rows hold statuses, dates and a header beside the identifiers: the
+    // column asked for first, so that the long lines below are the column's.
+    std::string column;
+    if (table) {
+        // A box shown inside long work would get no input.
+        work.reset();
+        const ColumnAnswer answer = askForColumn(*table, origin);
+        if (answer.kind == ColumnAnswerKind::Cancel)
+            return false;
+        if (answer.kind == ColumnAnswerKind::Column) {
+            offUiThread([&] {
+                column = TakeColumn(text, *table, static_cast<std::size_t>(answer.column));
+                std::string().swap(normalised);
+            });
+            text = column;
+        }
     }
+    std::size_t longLines = 0;
+    offUiThread([&] { longLines = CountLongLines(text); });
     std::string split;
     if (longLines != 0) {
+        // A box shown inside long work would get no input.
+        work.reset();
         switch (askAboutLongLines(longLines, origin)) {
         case LongLineAnswer::Cancel:
-            return;
+            return false;
         case LongLineAnswer::Split: {
-            const LongWork work("拆分");
+            work.emplace("拆分");
             RunOffUiThread([&] { split = SplitLongLines(text); });
             text = split;
             std::string().swap(normalised);
+            std::string().swap(column);
             break;
         }
         case LongLineAnswer::AsItIs:
             break;
         }
     }
-    insertOverSelection(text, "粘贴");
+    if (placement == Placement::WholeList)
+        SendScintilla(SCI_SELECTALL);
+    insertOverSelection(text, action);
+    // A list opened is read from its top.
+    if (placement == Placement::WholeList) {
+        SendScintilla(SCI_GOTOPOS, 0UL);
+        SendScintilla(SCI_SCROLLCARET);
+    }
+    return true;
 }
 
 void ListEditor::keyPressEvent(QKeyEvent* event)
@@ -664,10 +702,10 @@ void ListEditor::dropEvent(QDropEvent* event)
             dropFiles(files, position);
             return;
         }
-        bool rectangular = false;
-        const QByteArray utf8 = fromMimeData(event->mimeData(), rectangular);
+        std::optional<LongWork> work;
+        const OfferedText offered(*event->mimeData(), work);
         SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
-        pasteText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), TextOrigin::Pasted);
+        pasteText(offered.text(), TextOrigin::Pasted, work);
     });
     guarded([&] {
         QDragLeaveEvent leave;   // takes the drop caret away

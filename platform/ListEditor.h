@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "platform/LongLineQuestion.h"
+#include "platform/LongWork.h"
 
 class QContextMenuEvent;
 class QDragEnterEvent;
@@ -27,6 +29,8 @@ class QMouseEvent;
 class QWheelEvent;
 
 namespace morvane::platform {
+
+class ScintillaLoader;
 
 // Puts `text` into `out` with CR LF and lone CR turned into LF. Returns false,
 // leaving `out` alone, when the text holds no CR (the usual case).
@@ -159,6 +163,25 @@ public:
     // nothing changes and the failure goes on; a text of no bytes where there were
     // none changes nothing either.
     void replaceDocument(const TextWriter& write, std::size_t bytes, History history, std::size_t caret = 0);
+
+    // The two halves of replaceDocument, for a text whose window must not change until
+    // it is had whole (a result's window opens only once its text is built).
+    // prepareText is the long half: it changes nothing, and a failure or a cancel
+    // leaves no trace. Any list editor may then show the text (showPrepared), once.
+    class PreparedText {
+    public:
+        PreparedText(PreparedText&& other) noexcept;
+        PreparedText& operator=(PreparedText&&) = delete;
+        ~PreparedText();
+
+    private:
+        friend class ListEditor;
+        PreparedText() = default;
+        ScintillaLoader* loader_ = nullptr;   // the document being built, until shown
+        std::size_t written_ = 0, lineFeeds_ = 0;
+    };
+    PreparedText prepareText(const TextWriter& write, std::size_t bytes) const;
+    void showPrepared(PreparedText text, History history, std::size_t caret = 0);
     // Forgets every step undo could take back, and every step redo could.
     void forgetHistory();
     // The documents kept for undo hold at most this many bytes together, the most
@@ -169,22 +192,33 @@ public:
     bool canUndo() const;
     bool canRedo() const;
 
+    // Where a text that comes in goes: in place of the selection (a paste, a drop), or
+    // in place of the whole list (a file opened, as every desktop Open does).
+    enum class Placement { Selection, WholeList };
+
     // Puts `text` (UTF-8) in place of the selection as a paste does: its breaks made LF,
-    // and a line over kLongLineBytes (LongLines.h) asked about before anything changes
-    // (askAboutLongLines); then one change, one undo step. Cancelled: nothing changes.
-    // Throws as the edits above would.
-    void pasteText(std::string_view text, TextOrigin origin);
+    // a table's column asked for (askForColumn) and a line over kLongLineBytes
+    // (LongLines.h) asked about before anything changes (askAboutLongLines); then one
+    // change, one undo step. Cancelled: nothing changes. Throws as the edits above would.
+    void pasteText(std::string_view text, TextOrigin origin, Placement placement = Placement::Selection);
+    // The same as the last part of the caller's long work `work` (empty for none): kept
+    // open until the text is in, so that its progress goes on without a gap, and closed
+    // while a question is asked. False if the user cancelled at a question.
+    bool pasteText(std::string_view text, TextOrigin origin, std::optional<LongWork>& work,
+                   Placement placement = Placement::Selection);
 
     // Files, read into the list and written from it (ListEditorFiles.cpp). Qt calls
     // openFile and saveToFile (the context menu): a failure shows the error box and
     // leaves the list and every file as they were.
-    // 打开文件: asks for a file; its text goes in place of the selection, as a paste.
+    // 打开文件: asks for a file; its text replaces the whole list, as one step that undo
+    // takes back.
     void openFile();
     // 保存到文件: asks for a file name; the whole list goes into it, each line followed
     // by a break.
     void saveToFile();
-    // The text of the files at `paths` in place of the selection, as a paste. Throws.
-    void insertFiles(const QStringList& paths);
+    // The text of the files at `paths` in place of the selection (or of the whole list),
+    // as a paste. Throws.
+    void insertFiles(const QStringList& paths, Placement placement = Placement::Selection);
     // The context menu: the edit control's entries, then 打开文件 and 保存到文件.
     QMenu* createContextMenu();
 

@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ErrorDisplay.h"
@@ -62,15 +63,6 @@ MORVANE_SCINTILLA_CALL void release(ScintillaLoader& loader)
 }
 
 constexpr int kLoaderOk = 0;   // SC_STATUS_OK; any other status is a failure to grow
-
-struct HeldLoader {
-    ScintillaLoader* loader;
-    ~HeldLoader()
-    {
-        if (loader != nullptr)
-            release(*loader);
-    }
-};
 
 // Pieces handed from the thread that writes them to the one that gives them to
 // Scintilla, gathered in blocks of a few megabytes, a few blocks under way at most.
@@ -172,9 +164,24 @@ struct DocumentSettings {
 
 } // namespace
 
+ListEditor::PreparedText::PreparedText(PreparedText&& other) noexcept
+    : loader_(std::exchange(other.loader_, nullptr)), written_(other.written_), lineFeeds_(other.lineFeeds_)
+{
+}
+
+ListEditor::PreparedText::~PreparedText()
+{
+    if (loader_ != nullptr)
+        release(*loader_);
+}
+
 void ListEditor::replaceDocument(const TextWriter& write, std::size_t bytes, History history, std::size_t caret)
 {
-    const auto oldLength = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+    showPrepared(prepareText(write, bytes), history, caret);
+}
+
+ListEditor::PreparedText ListEditor::prepareText(const TextWriter& write, std::size_t bytes) const
+{
     // A little more than the text: a gap at its end, so that the first key typed there
     // does not make Scintilla copy the whole text into a larger buffer.
     const std::size_t room = bytes + bytes / 32 + (std::size_t{64} << 10);
@@ -183,15 +190,17 @@ void ListEditor::replaceDocument(const TextWriter& write, std::size_t bytes, His
     // of about an ICCID's length, the blocks under way. A text that then needs more may
     // still fail to grow, which leaves the shown text alone.
     makeSpare(room + lineTableBytes(bytes / 20) + PieceHandover::mostHeld(bytes));
-    HeldLoader held{nullptr};
-    std::size_t written = 0, lineFeeds = 0;
+    PreparedText prepared;
+    ScintillaLoader*& loader = prepared.loader_;
+    std::size_t& written = prepared.written_;
+    std::size_t& lineFeeds = prepared.lineFeeds_;
     RunOffUiThread([&] {
         // Made here, not on the UI thread: the loader reserves the text's room at once
         // (no copy as it grows), which zeroes it, a tenth of a second at 10,000,000
         // lines. Making a loader reads and changes nothing of the editor.
-        held.loader = reinterpret_cast<ScintillaLoader*>(SendScintilla(
+        loader = reinterpret_cast<ScintillaLoader*>(SendScintilla(
             SCI_CREATELOADER, static_cast<unsigned long>(room), static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
-        if (held.loader == nullptr)
+        if (loader == nullptr)
             throw std::bad_alloc();
         // Scintilla takes the pieces on a thread of its own while the writer makes the
         // next ones (a result is written from the keys as it goes).
@@ -208,7 +217,7 @@ void ListEditor::replaceDocument(const TextWriter& write, std::size_t bytes, His
                         return;
                     if (normaliseBreaks(piece, normalised))
                         piece = normalised;
-                    if (addData(*held.loader, piece) != kLoaderOk)
+                    if (addData(*loader, piece) != kLoaderOk)
                         throw std::bad_alloc();
                     written += piece.size();
                     lineFeeds += CountLineFeeds(piece);
@@ -230,10 +239,15 @@ void ListEditor::replaceDocument(const TextWriter& write, std::size_t bytes, His
     });
     if (CancelRequested())
         throw Cancelled();
-    if (written == 0 && oldLength == 0)
+    return prepared;
+}
+
+void ListEditor::showPrepared(PreparedText text, History history, std::size_t caret)
+{
+    const std::size_t written = text.written_;
+    if (text.loader_ == nullptr || (written == 0 && SendScintilla(SCI_GETLENGTH) == 0))
         return;
-    void* document = convertToDocument(*held.loader);
-    held.loader = nullptr;   // its reference is the document's now
+    void* document = convertToDocument(*std::exchange(text.loader_, nullptr));   // its reference is the document's now
 
     // A new text: what undo left is gone for good, and so are the shown document's
     // own redo steps (it is kept with none).
@@ -242,7 +256,7 @@ void ListEditor::replaceDocument(const TextWriter& write, std::size_t bytes, His
     else
         forgetRedo();
     // Wrapping fitted first: a large text is never wrapped, nor given the room for it.
-    fitWrapToText(lineFeeds + 1, written);
+    fitWrapToText(text.lineFeeds_ + 1, written);
     showDocument(document, history == History::Recorded ? &undoDocuments_ : nullptr);
     keepWithinBounds();
     const auto at = static_cast<unsigned long>(caret < written ? caret : written);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QLocale>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -14,8 +15,28 @@
 #include "platform/ListEditor.h"
 #include "platform/ListFiles.h"
 #include "platform/LongWork.h"
+#include "platform/MessageBox.h"
 
 namespace morvane::platform {
+
+namespace {
+
+// Saving the list again would not give the file back: the user hears of it, and of how
+// much, once the list is in.
+void tellOfWhatWasNotText(std::size_t replaced, std::size_t nulBytes)
+{
+    // Grouped digits as the Chinese locale writes them, whatever the system's locale.
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QStringList said;
+    if (replaced != 0)
+        said << QStringLiteral("文件中有%1处不是文字，已换成“\uFFFD”，保存时不会变回原样。")
+                    .arg(chinese.toString(qulonglong(replaced)));
+    if (nulBytes != 0)
+        said << QStringLiteral("文件中有%1个空字符（NUL），已原样读入。").arg(chinese.toString(qulonglong(nulBytes)));
+    showMessageBox(said.join(QLatin1Char('\n')), BoxIcon::Information);
+}
+
+} // namespace
 
 QMenu* ListEditor::createContextMenu()
 {
@@ -56,16 +77,24 @@ bool ListEditor::canInsertFromMimeData(const QMimeData* source) const
     }
 }
 
-void ListEditor::insertFiles(const QStringList& paths)
+void ListEditor::insertFiles(const QStringList& paths, Placement placement)
 {
-    std::string text;
+    std::size_t replaced = 0, nulBytes = 0;
     {
-        LongWork work("打开文件");
-        ShowStep("读取文件");
-        RunOffUiThread([&] { text = readListFiles(paths); });
+        // One piece of work from the reading to the last slice inserted: the progress
+        // shows the one action throughout, with no gap between the two.
+        std::optional<LongWork> work(std::in_place, "打开文件");
+        ListFileText read;
+        RunOffUiThread([&] { read = readListFiles(paths, "打开文件"); });
+        if (!pasteText(read.text, TextOrigin::File, work, placement))
+            return;
+        replaced = read.replaced;
+        nulBytes = read.nulBytes;
     }
-    // The question, if any, comes once the reading is done and its progress gone.
-    pasteText(text, TextOrigin::File);
+    // The list came in; what of the file it could not take as text is said once the
+    // work has ended.
+    if (replaced != 0 || nulBytes != 0)
+        tellOfWhatWasNotText(replaced, nulBytes);
 }
 
 void ListEditor::openFile()
@@ -75,7 +104,7 @@ void ListEditor::openFile()
             return;
         const QString path = askForFile(this, FileDialogMode::Open);
         if (!path.isEmpty())
-            insertFiles({path});
+            insertFiles({path}, Placement::WholeList);
     });
     announceChange();
 }
@@ -87,7 +116,6 @@ void ListEditor::saveToFile()
         if (path.isEmpty())
             return;
         LongWork work("保存到文件");
-        ShowStep("写入文件");
         // The editor's own bytes: no input reaches the list while the work runs, so they
         // stay as they are while another thread writes them.
         const std::string_view text = EditorLines(*this).text();

@@ -3,6 +3,7 @@
 // file in a way no failure can cost the file that was there. Both run on any thread
 // (the windows run them off the UI thread) and stop for CancelRequested (LongWork.h).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,19 +17,32 @@ namespace morvane::platform {
 // The most text one list holds (line offsets are 32 bits).
 inline constexpr std::uint64_t kMaxListFileBytes = 0xFFFFFFFFull;
 
+struct ListFileText {
+    std::string text;
+    // What of the files was not text, over all of them: what was made U+FFFD
+    // (DecodedText::replaced), and the NULs, which go in as they are but are no
+    // character of any list.
+    std::size_t replaced = 0;
+    std::size_t nulBytes = 0;
+};
+
 // The text of the files at `paths`, in order, as the program's text (DecodeText,
-// TextDecoding.h) with CR LF and lone CR made LF; where a file's text does not end in
+// TextDecoding.h; a workbook's first sheet as tab-separated rows, workbook/Workbook.h)
+// with CR LF and lone CR made LF; where a file's text does not end in
 // a break, one goes before the next file's. Throws Exception, with the message for the
-// error box, if a file cannot be opened or read, is a folder or no regular file, or
-// the text would pass kMaxListFileBytes.
-std::string readListFiles(const QStringList& paths);
+// error box, if a file cannot be opened or read, is a folder or no regular file, is a
+// workbook that cannot be read, or the text would pass kMaxListFileBytes. The reading
+// shows as `step` in the progress.
+ListFileText readListFiles(const QStringList& paths, std::string_view step);
 
 // Writes `text` (LF breaks) to the file at `path`, with a final break unless it is
 // empty or ends in one: every line followed by one. The text goes into a new file
 // beside the target, which then takes the target's name (and an old file's
 // permissions) at once; through a symbolic link, the file it points to is replaced.
-// On any failure nothing is left behind and an old file is as it was; throws
-// Exception with the message for the error box.
+// An old file the user may not write is refused, as writing into it would be: the
+// folder's permission alone would let the new file take its place. On any failure
+// nothing is left behind and an old file is as it was; throws Exception with the
+// message for the error box.
 void writeListFile(const QString& path, std::string_view text);
 
 // The files a drag carries, when it carries local files only (a file manager's

@@ -8,8 +8,9 @@
 
 namespace morvane::platform {
 
-// Where a text comes from, for the question's words.
-enum class TextOrigin { Pasted, File };
+// Where a text comes from, for the question's words: pasted or dropped, read from a
+// file, or already in the list.
+enum class TextOrigin { Pasted, File, List };
 
 enum class LongLineAnswer { Split, AsItIs, Cancel };
 

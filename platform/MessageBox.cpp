@@ -63,7 +63,9 @@ void showMessageBox(const QString& text, BoxIcon icon)
     box.setWindowTitle(request.title);
     box.setText(request.text);
     box.setTextFormat(Qt::PlainText);
-    box.setIcon(icon == BoxIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon);
+    box.setIcon(icon == BoxIcon::Stop          ? QMessageBox::Critical
+                : icon == BoxIcon::Information ? QMessageBox::Information
+                                               : QMessageBox::NoIcon);
     QPushButton* ok = box.addButton(QMessageBox::Ok);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);

@@ -12,7 +12,7 @@
 
 namespace morvane::platform {
 
-enum class BoxIcon { None, Stop };
+enum class BoxIcon { None, Information, Stop };
 
 struct BoxRequest {
     QString title;

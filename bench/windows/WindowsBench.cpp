@@ -2,7 +2,7 @@
 // lists pasted from the clipboard, the five tool buttons clicked, the result
 // windows read back, and the line tools of A. Offscreen; prints `name value unit`.
 //
-//   morvane-bench-windows [N] [--runs K] [--seed S] [--long-line] [--typing-only] [--sets PATH | --no-sets]
+//   morvane-bench-windows [N] [--runs K] [--seed S] [--long-line] [--typing-only | --files-only] [--sets PATH | --no-sets]
 //
 // N lines in A and in B (default 1,000,000): random ICCIDs ("89", 17 random digits
 // and the Luhn check digit), all distinct, half of them in both lists. With K > 1
@@ -10,7 +10,9 @@
 // --long-line, A's list joined by commas into one line is pasted as it is and typed
 // into too. A's list also goes out to a file and back (保存到文件, 打开文件), and in as
 // one comma-separated line that is split into lines. With --typing-only the run ends
-// after the paste, the typing steps and a trouble item's search.
+// after the paste, the typing steps and a trouble item's search; with --files-only,
+// after the paste come only the files: saved and read back, and read as tables (a
+// 3-column CSV in GB18030, tab-separated UTF-16) with their first column taken.
 // Each command is followed by morvane-sets doing the same work on the same lists
 // (written to temporary files), timed as a child process: PATH, or by default the
 // build tree's tools/morvane-sets beside this program's folder.
@@ -55,6 +57,7 @@
 #include <Qsci/qsciscintillabase.h>
 
 #include "Unit1/AuditStatus.h"
+#include "platform/ColumnChoice.h"
 #include "platform/EditorLines.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/FileDialogs.h"
@@ -337,6 +340,7 @@ private:
 struct Options {
     bool longLine = false;
     bool typingOnly = false;   // stop after the typing steps
+    bool filesOnly = false;    // only the reads and writes of files, tables among them
 };
 
 QString countText(std::size_t n)
@@ -368,7 +372,8 @@ std::string textOf(TfrmId& window)
 class Run {
 public:
     Run(std::size_t n, std::uint64_t seed, const Options& options, const std::string& sets)
-        : n_(n), lists_(makeLists(n, seed)), longLine_(options.longLine), typingOnly_(options.typingOnly)
+        : n_(n), lists_(makeLists(n, seed)), longLine_(options.longLine), typingOnly_(options.typingOnly),
+          filesOnly_(options.filesOnly)
     {
         if (!sets.empty())
             sets_ = std::make_unique<Sets>(sets, lists_.a, lists_.b);
@@ -428,6 +433,17 @@ public:
         // otherwise count against this one's memory.
         QGuiApplication::clipboard()->clear();
         resident("with A and B");
+        if (filesOnly_) {
+            // A sorted once, untimed, as the full run has it by then; then the files.
+            click(a.Button5);
+            settle();
+            const std::string sorted = textOf(a);
+            if (sets_) {
+                throughFiles(a, sorted, noBox);
+                throughTables(a, sorted, noBox);
+            }
+            return;
+        }
 
         // The five commands, each from its click to a filled, counted result window.
         const Command intersect{form.atJiaoji, "intersect", lists_.shared, lists_.sharedMin, lists_.sharedMax};
@@ -545,8 +561,10 @@ public:
               "copy: the clipboard does not hold A's text");
         QGuiApplication::clipboard()->clear();
 
-        if (sets_)
+        if (sets_) {
             throughFiles(a, sorted, noBox);
+            throughTables(a, sorted, noBox);
+        }
         splitOneLongLine(a, sorted, noBox);
         trimAndUndo(form, a, sorted, noBox);
 
@@ -710,6 +728,76 @@ public:
         QGuiApplication::clipboard()->clear();
         check(textOf(a) == sorted, "paste-same-text: A does not hold the text");
         ratio("read-file", "paste-same-text");
+    }
+
+    // A's list as the first column of a three-column CSV export, in GB18030 (a Chinese
+    // Windows spreadsheet's CSV) and in UTF-16 with its mark (its "Unicode text", tabs),
+    // opened into A with the first column taken at the question: beside read-file, the
+    // same identifiers read as a plain UTF-8 list.
+    template <class NoBox>
+    void throughTables(TfrmId& a, const std::string& sorted, const NoBox& noBox)
+    {
+        struct Table {
+            const char* name;
+            const char* file;
+        };
+        std::size_t asked = 0;
+        morvane::platform::setColumnChoiceHook([&](const morvane::platform::ColumnRequest&) {
+            ++asked;
+            return morvane::platform::ColumnAnswer{morvane::platform::ColumnAnswerKind::Column, 0};
+        });
+        struct Unhook {
+            ~Unhook()
+            {
+                morvane::platform::setColumnChoiceHook({});
+                morvane::platform::setFileDialogHook({});
+            }
+        } unhook;
+        for (const Table table : {Table{"read-table-gb18030", "table-gb18030.csv"},
+                                  Table{"read-table-utf16", "table-utf16.txt"}}) {
+            const std::string path = sets_->path(table.file);
+            {
+                const bool utf16 = std::string_view(table.name).ends_with("utf16");
+                std::ofstream out(path, std::ios::binary);
+                // 已激活 in GB18030; ICCIDs and the date are ASCII, the same in both.
+                const std::string status = utf16 ? "已激活" : "\xD2\xD1\xBC\xA4\xBB\xEE";
+                const char separator = utf16 ? '\t' : ',';
+                std::string rows;
+                if (utf16)
+                    rows = "ICCID\t状态\t日期\r\n";
+                for (std::size_t at = 0; at < sorted.size();) {
+                    const std::size_t end = sorted.find('\n', at);
+                    rows.append(sorted, at, end - at);
+                    rows += separator;
+                    rows += status;
+                    rows += separator;
+                    rows += "2026-12-18\r\n";
+                    at = end + 1;
+                    if (rows.size() >= (std::size_t{8} << 20) || at >= sorted.size()) {
+                        if (utf16) {
+                            const QString text = QString::fromUtf8(rows.data(), qsizetype(rows.size()));
+                            if (out.tellp() == 0)
+                                out.write("\xFF\xFE", 2);
+                            out.write(reinterpret_cast<const char*>(text.utf16()), std::streamsize(text.size() * 2));
+                        } else {
+                            out.write(rows.data(), std::streamsize(rows.size()));
+                        }
+                        rows.clear();
+                    }
+                }
+                check(bool(out.flush()), std::string(table.name) + ": could not write the table");
+            }
+            morvane::platform::setFileDialogHook(
+                [&](const morvane::platform::FileDialogRequest&) { return QString::fromStdString(path); });
+            click(a.Button4);
+            asked = 0;
+            time(table.name, [&] { a.Memo1->openFile(); });
+            noBox(table.name);
+            check(asked == 1, std::string(table.name) + ": the column was not asked for once");
+            check(textOf(a) == sorted, std::string(table.name) + ": A does not hold the table's first column");
+            ratio(table.name, "read-file");
+            std::remove(path.c_str());
+        }
     }
 
     // A's list as one comma-separated line, pasted and split into lines at the question.
@@ -907,6 +995,7 @@ private:
     Lists lists_;
     bool longLine_;
     bool typingOnly_;
+    bool filesOnly_;
     std::unique_ptr<Sets> sets_;
     std::vector<Comparison> comparisons_;
     double highest_ = 0;   // the highest peak of a timed step
@@ -978,7 +1067,7 @@ bool runChild(int argc, char* argv[], std::size_t n, std::uint64_t seed, const O
 
 [[noreturn]] void usage()
 {
-    std::fprintf(stderr, "usage: morvane-bench-windows [N] [--runs K] [--seed S] [--long-line] [--typing-only] [--sets PATH | --no-sets]\n");
+    std::fprintf(stderr, "usage: morvane-bench-windows [N] [--runs K] [--seed S] [--long-line] [--typing-only | --files-only] [--sets PATH | --no-sets]\n");
     std::exit(2);
 }
 
@@ -999,6 +1088,8 @@ int main(int argc, char* argv[])
             options.longLine = true;
         else if (arg == "--typing-only")
             options.typingOnly = true;
+        else if (arg == "--files-only")
+            options.filesOnly = true;
         else if (arg == "--sets" && i + 1 < argc)
             sets = argv[++i];
         else if (arg == "--no-sets")

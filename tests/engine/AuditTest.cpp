@@ -228,6 +228,25 @@ TEST(AuditTest, FindInCategoryWalksForward)
     }
 }
 
+// Text that a kind of text names (several identifiers, digit groups, blank edges,
+// scientific notation) is no other text: counted once, and passed by when other text
+// is looked for.
+TEST(AuditTest, OtherTextIsTextNoKindNames)
+{
+    const std::string several = kIccid + ", " + kBadIccid + "\n";
+    const std::string grouped = "8986 0112 3456 7890 1237\n";
+    const std::string text = several + several + several + grouped + grouped + "ICCID\n" + kIccid + " \n" +
+                             "8.98601E+19\n" + "a" + kIccid + "\n" + kIccid + "\n";
+    const ListAudit audit = AuditText(text);
+    EXPECT_EQ(audit.count(C::NotDigits), 9u);
+    EXPECT_EQ(audit.otherText, 2u);
+    const AuditCategories notDigits = CategoryBit(C::NotDigits);
+    EXPECT_EQ(FindInCategories(text, notDigits, 0, kNamedTextKinds), 5u);
+    EXPECT_EQ(FindInCategories(text, notDigits, 6, kNamedTextKinds), 8u);
+    EXPECT_EQ(FindInCategories(text, notDigits, 9, kNamedTextKinds), ListAudit::npos);
+    EXPECT_EQ(FindInCategories(text, notDigits, 6), 6u);
+}
+
 // A trouble item visits every line it counts: several categories at once, and every
 // line of one in order (repeats too, found only once the lines before are seen).
 TEST(AuditTest, FindInCategoriesAndEveryLineOfOne)

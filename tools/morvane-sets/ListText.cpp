@@ -26,27 +26,27 @@ constexpr std::size_t kTableHead = 65'536;
 
 } // namespace
 
-std::optional<std::size_t> ColumnOf(const std::optional<TableShape>& table, std::string_view spec, std::string_view name)
+std::optional<std::size_t> ColumnOf(const std::optional<TableShape>& table, std::string_view wanted, std::string_view name)
 {
-    const bool number = !spec.empty() && spec.size() <= 9 && std::all_of(spec.begin(), spec.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool number = !wanted.empty() && wanted.size() <= 9 && std::all_of(wanted.begin(), wanted.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (number) {
-        const std::size_t n = std::stoul(std::string(spec));
+        const std::size_t n = std::stoul(std::string(wanted));
         if (!table) {
             if (n == 1) return std::nullopt;
-            throw Exception(shownName(name) + ": --column " + std::string(spec) +
+            throw Exception(shownName(name) + ": --column " + std::string(wanted) +
                             ": no table (no tab, comma or semicolon splits its lines into columns alike); its lines are one column");
         }
         if (n > table->columns)
-            throw Exception(shownName(name) + ": --column " + std::string(spec) + ": the table has " +
+            throw Exception(shownName(name) + ": --column " + std::string(wanted) + ": the table has " +
                             std::to_string(table->columns) + " columns");
         return n - 1;
     }
-    if (!table) throw Exception(shownName(name) + ": --column " + std::string(spec) + ": no table, so no column of that name");
+    if (!table) throw Exception(shownName(name) + ": --column " + std::string(wanted) + ": no table, so no column of that name");
     if (!table->header)
-        throw Exception(shownName(name) + ": --column " + std::string(spec) +
+        throw Exception(shownName(name) + ": --column " + std::string(wanted) +
                         ": the table has no header row; give the column's number (1 to " + std::to_string(table->columns) + ")");
-    if (const std::optional<std::size_t> c = ColumnNamed(*table, spec)) return c;
-    throw Exception(shownName(name) + ": --column " + std::string(spec) + ": no such column; the header has " + namesOf(*table));
+    if (const std::optional<std::size_t> c = ColumnNamed(*table, wanted)) return c;
+    throw Exception(shownName(name) + ": --column " + std::string(wanted) + ": no such column; the header has " + namesOf(*table));
 }
 
 ListText::ListText(std::string name, std::size_t total, std::optional<std::string> column, Sink sink)

@@ -25,10 +25,10 @@ struct TextFound {
     bool workbook = false;             // an Excel workbook's sheet
 };
 
-// The column of a table that `spec` names (a number from 1, or a header cell), for the
+// The column of a table that `wanted` names (a number from 1, or a header cell), for the
 // file `name`; throws Exception saying why when there is none. A text that is no table
 // is one column: --column 1 takes its lines as they are (nullopt), any other fails.
-std::optional<std::size_t> ColumnOf(const std::optional<TableShape>& table, std::string_view spec, std::string_view name);
+std::optional<std::size_t> ColumnOf(const std::optional<TableShape>& table, std::string_view wanted, std::string_view name);
 
 // The decoded text, as it comes, with the column taken when one is asked for.
 class ListText {

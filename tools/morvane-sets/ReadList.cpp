@@ -5,6 +5,10 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/LineRules.h"
 #include "engine/ReshapedFeed.h"
 #include "engine/System.h"

@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/AuditJudgement.h"
 #include "tools/morvane-sets/AuditReport.h"
 #include "engine/ErrorText.h"

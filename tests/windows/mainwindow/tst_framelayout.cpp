@@ -87,6 +87,32 @@ private slots:
         QCOMPARE(morvane::standsWherePut(QPoint(295, 135), frame, inner), expected);
     }
 
+    // The window manager's frame is known only once it encloses the window: openbox's
+    // stands 1x1 at first, and margins read off it centred a frame of no size, with its
+    // corner at the screen's centre.
+    void decorationOf_data()
+    {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QMargins>("expected");
+        QTest::newRow("title bar and borders") << QRect(294, 165, 691, 554) << QMargins(1, 20, 1, 5);
+        QTest::newRow("none yet") << QRect(295, 185, 689, 529) << QMargins();
+        QTest::newRow("a frame still being built") << QRect(295, 185, 1, 1) << QMargins();
+        QTest::newRow("a frame elsewhere") << QRect(0, 0, 691, 554) << QMargins();
+    }
+
+    void decorationOf()
+    {
+        QFETCH(QRect, frame);
+        QFETCH(QMargins, expected);
+        const QRect inner(295, 185, 689, 529);
+        const QMargins decoration = morvane::decorationOf(frame, inner);
+        QCOMPARE(decoration, expected);
+        const QRect screen(0, 0, 1280, 900);
+        const QRect fitted = morvane::fitFrame(inner.size(), decoration, screen);
+        QVERIFY(screen.contains(fitted));
+        QVERIFY(fitted.width() >= inner.width() && fitted.height() >= inner.height());
+    }
+
     // A frame the user has moved stays where it was put, its size and children as they were.
     void keepsItsPlaceAfterAMove()
     {

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 
 #include "Unit1/AuditStatus.h"
@@ -44,6 +46,7 @@ struct Steps {
     std::vector<std::string> heard;
     int cancelAt = -1;   // the call to cancel at; -1 for none
     std::function<void()> atFirst;
+    std::function<void(std::string_view step)> atEach;
 
     Steps()
     {
@@ -54,10 +57,30 @@ struct Steps {
                 atFirst();
             if (call == cancelAt)
                 CancelLongWork();
+            if (atEach)
+                atEach(step);
         });
     }
     ~Steps() { SetStepObserver({}); }
 };
+
+// Where the child windows stand, front to back, and which is active.
+struct Arrangement {
+    QList<QMdiSubWindow*> stacking;
+    QList<QRect> geometries;
+    QMdiSubWindow* active;
+    bool operator==(const Arrangement&) const = default;
+};
+
+Arrangement arrangementOf(const QMdiArea& area)
+{
+    // A failed command's clean-up may be queued: it is part of what the command did.
+    QCoreApplication::processEvents();
+    Arrangement now{area.subWindowList(QMdiArea::StackingOrder), {}, area.activeSubWindow()};
+    for (const QMdiSubWindow* window : now.stacking)
+        now.geometries << window->geometry();
+    return now;
+}
 
 } // namespace
 
@@ -142,9 +165,11 @@ private slots:
             QTRY_COMPARE(int(run.program->children().size()), windows);
         }
 
-        // Cancelled at each step it named: every list as it was, no result, no box.
+        // Cancelled at each step it named: every list as it was, no result, no box, and
+        // every window where it stood.
         for (int at = 0; at < int(named.size()); ++at) {
             putLists();
+            const Arrangement before = arrangementOf(*form->mdiArea);
             Steps steps;
             steps.cancelAt = at;
             command(name);
@@ -153,7 +178,29 @@ private slots:
             QVERIFY2(bytesOf(*frmId_b) == b, step);
             QVERIFY2(int(run.program->children().size()) == windows, step);
             QVERIFY2(run.caught->boxes.empty(), step);
+            QVERIFY2(arrangementOf(*form->mdiArea) == before, step);
         }
+    }
+
+    // The same with Esc pressed as the result is written, at a size where writing it
+    // takes a while: the windows are not tiled for a result that never comes.
+    void escWhileAResultIsWrittenLeavesTheWindows()
+    {
+        const QByteArray bigA = listText(3'000'000, 0), bigB = listText(3'000'000, 1'500'000);
+        putBytes(*frmId_a, bigA);
+        putBytes(*frmId_b, bigB);
+        const Arrangement before = arrangementOf(*form->mdiArea);
+        const int windows = int(run.program->children().size());
+        Steps steps;
+        steps.atEach = [this](std::string_view step) {
+            if (step == "写入结果")
+                QTest::keyClick(form, Qt::Key_Escape);
+        };
+        run.program->click(form->atJiaoji);
+        QCOMPARE(int(run.program->children().size()), windows);
+        QVERIFY(arrangementOf(*form->mdiArea) == before);
+        QVERIFY(bytesOf(*frmId_a) == bigA);
+        QVERIFY(bytesOf(*frmId_b) == bigB);
     }
 
     void inputIsRefusedWhileWorkRuns()

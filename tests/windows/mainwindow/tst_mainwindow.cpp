@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include "platform/EditorLines.h"
 #include "platform/Fonts.h"
 #include "engine/IdList.h"
+#include "platform/LongWork.h"
 #include "tests/windows/support/MemoryBudget.h"
 #include "platform/MessageBox.h"
 #include "frmId_a_U/TfrmId_a.h"
@@ -438,10 +440,14 @@ private slots:
 
         std::optional<testsupport::MemoryBudget> budget;
         std::size_t limit = testsupport::unlimited;
-        connect(form->mdiArea, &QMdiArea::subWindowActivated, this, [&](QMdiSubWindow* window) {
-            if (window && window != frmId_a && window != frmId_b && !budget)
+        // From the moment the result is written: its text is built before its window opens.
+        morvane::platform::SetStepObserver([&](std::string_view step) {
+            if (step == "写入结果" && !budget)
                 budget.emplace(limit);
         });
+        struct Unobserve {
+            ~Unobserve() { morvane::platform::SetStepObserver({}); }
+        } unobserve;
         const auto unionUnder = [&](std::size_t bytes) {
             limit = bytes;
             click(form->atBingji);
@@ -463,18 +469,21 @@ private slots:
         int refusals = 0;
         for (std::size_t parts = 1; parts < 64; ++parts) {
             const QString budgetName = QStringLiteral("budget %1/64").arg(parts);
+            const QRect wasA = frmId_a->geometry(), wasB = frmId_b->geometry();
             unionUnder(needed * parts / 64);
             const bool refused = !caught->boxes.empty();
             if (refused) {
                 QCOMPARE(caught->boxes.front().text, QStringLiteral("Out of memory."));
                 caught->boxes.clear();
                 QTRY_VERIFY2(children().size() == 2, qPrintable(budgetName));
-                // A and B close up over where the failed window stood.
+                // Failed before its window opened, A and B stand as they stood; after,
+                // they close up over where the failed window stood.
                 const auto tiled = [&] {
                     const QRect tileA = frmId_a->geometry(), tileB = frmId_b->geometry();
                     return !tileA.intersects(tileB) && tileA.united(tileB) == form->mdiArea->viewport()->rect();
                 };
-                QTRY_VERIFY2(tiled(), qPrintable(budgetName));
+                const auto asTheyStood = [&] { return frmId_a->geometry() == wasA && frmId_b->geometry() == wasB; };
+                QTRY_VERIFY2(asTheyStood() || tiled(), qPrintable(budgetName));
             } else {
                 QVERIFY2(children().size() == 3, qPrintable(budgetName));
                 QVERIFY2(linesOf(*newest()) == expected, qPrintable(budgetName));

@@ -124,11 +124,13 @@ private slots:
         QVERIFY(troubleShown().isEmpty());
         QVERIFY(warning().isEmpty());
 
-        // Typing: the bar waits until the text is still, then follows.
+        // Typing: the bar counts as the count label does and says that the rest is being
+        // counted, until the text has been still and its audit is known.
         frmId_a->Memo1->setCursorPosition(3, 0);
         QTest::keyClicks(frmId_a->Memo1, QStringLiteral("ICCID"));
         QTest::keyClick(frmId_a->Memo1, Qt::Key_Return);
-        QCOMPARE(summary(), QStringLiteral("3个 · 20位ICCID 3"));
+        QCOMPARE(frmId_a->labNum->text(), QStringLiteral("4个"));
+        QCOMPARE(summary(), QStringLiteral("4个 · 统计中…"));
         QTRY_COMPARE(summary(), QStringLiteral("4个 · 20位ICCID 3 · 非数字 1"));
         QCOMPARE(troubleShown(), QStringList{QStringLiteral("非数字 1")});
 
@@ -279,7 +281,31 @@ private slots:
         setLines(*frmId_a, {iccid(1), iccid(2)});
         QTRY_COMPARE(summary(), QStringLiteral("3个 · 20位ICCID 3"));
         QVERIFY(handedOver >= 2);
-        QVERIFY2(!shown.join(u'|').contains(QStringLiteral("2个")), qPrintable(shown.join(u'|')));
+        // Until then only counts (each the label's at its time), saying the rest is being counted.
+        for (const QString& summaryShown : shown.mid(0, shown.size() - 1))
+            QVERIFY2(summaryShown.endsWith(QStringLiteral(" · 统计中…")), qPrintable(shown.join(u'|')));
+    }
+
+    // A change the audit takes a while to catch up with (clear, undo): the bar says at
+    // once that it is counting, with the count the label shows, never the old figures.
+    void aChangedListIsBeingCountedAtOnce()
+    {
+        QStringList lines;
+        for (int i = 1; i <= 20'000; ++i)
+            lines << iccid(qulonglong(i));
+        setLines(*frmId_a, lines);
+        const QString audited = QStringLiteral("20000个 · 20位ICCID 20000");
+        QTRY_COMPARE(summary(), audited);
+
+        QTest::mouseClick(testsupport::button(*frmId_a, "Button4"), Qt::LeftButton);   // 清除
+        QCOMPARE(frmId_a->labNum->text(), QStringLiteral("0个"));
+        QCOMPARE(summary(), QStringLiteral("0个 · 统计中…"));
+        QTRY_COMPARE(summary(), QStringLiteral("0个"));
+
+        QTest::keyClick(frmId_a->Memo1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(frmId_a->labNum->text(), QStringLiteral("20000个"));
+        QCOMPARE(summary(), QStringLiteral("20000个 · 统计中…"));
+        QTRY_COMPARE(summary(), audited);
     }
 
     // The audit reads the text where it lies: the next key typed where the last one
@@ -313,7 +339,8 @@ private slots:
         QVERIFY(result && result != frmId_a && result != frmId_b);
 
         QTRY_COMPARE(summary(), QStringLiteral("A 3 · B 4 → 3 · 19位 3"));
-        QCOMPARE(warning(), QStringLiteral("注意：B 多为20位、A 多为19位：对 B 用19位才对得上（有首尾空白的先 [去除] 再截，次序不能反），或按前19位比较；B 有 1 个重复，每一份都单独计数"));
+        // Nothing matched: said first, with why.
+        QCOMPARE(warning(), QStringLiteral("一行也没对上：结果就是 A 原样。可能的原因：B 多为20位、A 多为19位：对 B 用19位才对得上（有首尾空白的先 [去除] 再截，次序不能反），或按前19位比较。注意：B 有 1 个重复，每一份都单独计数"));
         // However much it says, the bar moves nothing above it.
         QCOMPARE(form->ToolBar->geometry(), toolBar);
         QCOMPARE(form->mdiArea->geometry(), area);
@@ -327,7 +354,8 @@ private slots:
         QCOMPARE(matched->windowTitle(), form->atBuji_A_B->text() + QStringLiteral("（按前19位）"));
         QCOMPARE(matched->Memo1->text(), iccid(3).left(19) + u'\n');
         QTRY_COMPARE(summary(), QStringLiteral("A 3 · B 4 → 1 · 19位 1"));
-        QCOMPARE(warning(), QStringLiteral("注意：B 有 1 个重复，每一份都单独计数"));
+        // Cards, not lines: B's repeated card counts once, and there is nothing to say.
+        QVERIFY(warning().isEmpty());
         QVERIFY(!first19->isVisible());
         activate(result);
         QTRY_COMPARE(summary(), QStringLiteral("A 3 · B 4 → 3 · 19位 3"));
@@ -351,6 +379,77 @@ private slots:
         QTRY_VERIFY(!summary().startsWith(QStringLiteral("A 3 · B 4 → 0")));
     }
 
+    // Matched on 19 characters, a key is a card: held whole and as "…F", or twice, it
+    // counts once, and comes out once, as its first line in the list.
+    void firstNineteenCountsCards()
+    {
+        const QString c1 = iccid(1), c2 = iccid(2), c3 = iccid(3);
+        setLines(*frmId_a, {c1.left(19) + u'F', c1, c2, c3, c3});
+        setLines(*frmId_b, {c1.left(19), c2.left(19), c2.left(19)});
+        QString matched;
+        const auto first19 = [&](QAction* command) {
+            matched = QStringLiteral("<none>");
+            QTest::mouseClick(form->ToolBar->widgetForAction(command), Qt::LeftButton);
+            QToolButton* link = nullptr;
+            QTRY_VERIFY((link = item("auditMatchFirst19")) && link->isVisible());
+            QTest::mouseClick(link, Qt::LeftButton);
+            matched = qobject_cast<TfrmId*>(form->mdiArea->currentSubWindow())->Memo1->text();
+        };
+        first19(form->atBuji_A_B);
+        QCOMPARE(matched, c3 + u'\n');
+        first19(form->atJiaoji);
+        QCOMPARE(matched, c1.left(19) + QStringLiteral("F\n") + c2 + u'\n');
+        first19(form->atBuji_B_A);
+        QCOMPARE(matched, QString());
+    }
+
+    // Whole rows against bare numbers: the result says nothing matched and why, and
+    // [取列] takes the rows' identifier column in the list that holds them, one undo step.
+    void rowsAgainstNumbersOfferTheColumn()
+    {
+        QStringList rows, numbers;
+        for (int i = 1; i <= 3; ++i) {
+            rows << iccid(qulonglong(i)) + QStringLiteral(",已激活,2026-12-18");
+            numbers << iccid(qulonglong(i));
+        }
+        setLines(*frmId_a, QStringList{QStringLiteral("ICCID,状态,日期")} + rows);
+        setLines(*frmId_b, numbers);
+        QTest::mouseClick(form->ToolBar->widgetForAction(form->atJiaoji), Qt::LeftButton);
+        QTRY_VERIFY(warning().startsWith(QStringLiteral("一行也没对上：交集是空的。可能的原因：A 是整行的表格（逗号分隔，3 列）")));
+        QToolButton* take = item("auditTakeColumn");
+        QVERIFY(take && take->isVisible());
+        QCOMPARE(take->text(), QStringLiteral("[取列]"));
+        run.caught->column = {morvane::platform::ColumnAnswerKind::Column, 0};
+        QTest::mouseClick(take, Qt::LeftButton);
+        QCOMPARE(run.caught->columnQuestions.size(), std::size_t{1});
+        QCOMPARE(run.caught->columnQuestions[0].defaultColumn, 0);
+        run.caught->columnQuestions.clear();
+        QCOMPARE(form->mdiArea->currentSubWindow(), frmId_a);
+        QCOMPARE(frmId_a->Memo1->text(), numbers.join(u'\n') + u'\n');
+        QTest::mouseClick(form->ToolBar->widgetForAction(form->atJiaoji), Qt::LeftButton);
+        QTRY_COMPARE(summary(), QStringLiteral("A 3 · B 3 → 3 · 20位ICCID 3"));
+        QVERIFY(warning().isEmpty());
+        frmId_a->Memo1->undo();
+        QCOMPARE(frmId_a->Memo1->text(), QStringLiteral("ICCID,状态,日期\n") + rows.join(u'\n') + u'\n');
+    }
+
+    // A's zero tail turns red once B holds the number it was cut from, and back again
+    // once B no longer does.
+    void aZeroTailIsRedWhereTheOtherListHoldsItsNumber()
+    {
+        const QString whole = iccid(123456789012);
+        const QString cut = whole.left(15) + QStringLiteral("00000");
+        setLines(*frmId_a, {iccid(1), iccid(2), cut});
+        setLines(*frmId_b, {iccid(3)});
+        activate(frmId_a);
+        QTRY_VERIFY(summary().contains(QStringLiteral("15位后全零 1")));
+        QVERIFY(!troubleShown().contains(QStringLiteral("15位后全零 1")));
+        setLines(*frmId_b, {iccid(3), whole});
+        activate(frmId_b);
+        activate(frmId_a);
+        QTRY_VERIFY(troubleShown().contains(QStringLiteral("15位后全零 1")));
+    }
+
     // [拆分] and [合并]: each one step that undo takes back, offered beside the lines
     // they mend and gone once nothing is left to mend.
     void splitAndUngroupFixesAreOneUndoStepEach()
@@ -359,7 +458,7 @@ private slots:
         setLines(*frmId_a, {QStringLiteral("ICCID"), iccid(1) + QStringLiteral(", ") + iccid(2) + QStringLiteral("，") + iccid(3),
                             grouped});
         const QString before = frmId_a->Memo1->text();
-        QTRY_COMPARE(summary(), QStringLiteral("3个 · 含多个号码 1（共 3 个号码） · 数字分组 1 · 非数字 3"));
+        QTRY_COMPARE(summary(), QStringLiteral("3个 · 含多个号码 1（共 3 个号码） · 数字分组 1 · 非数字 1"));
         QToolButton* split = item("auditSplit");
         QToolButton* ungroup = item("auditUngroup");
         QVERIFY(split && split->isVisible() && ungroup && ungroup->isVisible());
@@ -368,7 +467,7 @@ private slots:
         const QString splitText =
             QStringList({QStringLiteral("ICCID"), iccid(1), iccid(2), iccid(3), grouped}).join(u'\n') + u'\n';
         QCOMPARE(frmId_a->Memo1->text(), splitText);
-        QTRY_COMPARE(summary(), QStringLiteral("5个 · 数字分组 1 · 20位ICCID 3 · 非数字 2"));
+        QTRY_COMPARE(summary(), QStringLiteral("5个 · 数字分组 1 · 20位ICCID 3 · 非数字 1"));
         QVERIFY(!split->isVisible());
 
         QTest::mouseClick(ungroup, Qt::LeftButton);

@@ -2,9 +2,17 @@
 // encodings a file may come in, saves that fail without costing the old file, and
 // the question before a line longer than any identifier goes in.
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <random>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -18,14 +26,20 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "engine/Exception.h"
 #include "platform/FileDialogs.h"
 #include "platform/ListEditor.h"
+#include "platform/ListFiles.h"
 #include "engine/LongLines.h"
+#include "platform/LongWork.h"
+#include "platform/LongWorkView.h"
 #include "tests/windows/support/PlatformTestSupport.h"
+#include "platform/StartUp.h"
 #include "tests/windows/support/TestFileSystem.h"
 #include "engine/TextDecoding.h"
 
@@ -135,6 +149,64 @@ QByteArray commaLine(int n)
     return line;
 }
 
+// A list of `lines` ICCID-like lines.
+QByteArray iccids(int lines)
+{
+    QByteArray text;
+    for (int i = 0; i < lines; ++i)
+        text += "8986" + QByteArray::number(i).rightJustified(16, '0') + '\n';
+    return text;
+}
+
+bool onUiThread()
+{
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// Runs `then` the first time the reading of a file names its step, on the thread that
+// reads, as long as it lives.
+class WhileRead {
+public:
+    explicit WhileRead(std::function<void()> then)
+    {
+        morvane::platform::SetStepObserver([this, then = std::move(then)](std::string_view) {
+            if (!onUiThread() && !done_.exchange(true))
+                then();
+        });
+    }
+    ~WhileRead() { morvane::platform::SetStepObserver({}); }
+    WhileRead(const WhileRead&) = delete;
+    WhileRead& operator=(const WhileRead&) = delete;
+
+private:
+    std::atomic<bool> done_{false};
+};
+
+// What the progress showed, in order: each step's name as it changed, "-" when it was
+// hidden.
+class RecordedProgress final : public morvane::platform::LongWorkView {
+public:
+    RecordedProgress() { morvane::platform::SetLongWorkView(this); }
+    ~RecordedProgress() { morvane::platform::SetLongWorkView(nullptr); }
+    RecordedProgress(const RecordedProgress&) = delete;
+    RecordedProgress& operator=(const RecordedProgress&) = delete;
+
+    void showWork(const QString& step, double) override
+    {
+        if (shown.isEmpty() || shown.back() != step)
+            shown << step;
+        visible = true;
+    }
+    void hideWork() override
+    {
+        shown << QStringLiteral("-");
+        visible = false;
+    }
+
+    QStringList shown;
+    std::atomic<bool> visible{false};
+};
+
 } // namespace
 
 class ListFilesTest : public QObject {
@@ -147,7 +219,8 @@ class ListFilesTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QApplication::setApplicationDisplayName(QStringLiteral("Morvane"));
+        // As the program runs: its start-up settings decide what a failed write does.
+        morvane::platform::applyStartUpSettings();
         QVERIFY(folder_.isValid());
     }
 
@@ -170,42 +243,69 @@ private slots:
         QVERIFY(menuEntry(*readOnly, "saveToFile")->isEnabled());
     }
 
-    // Whatever a file holds comes in as the program's text, in place of the selection,
-    // its breaks made LF, as one change that one undo takes back.
-    void openReadsTheThreeEncodings_data()
+    // Whatever a file holds comes in as the program's text, in place of the whole list
+    // (as every desktop Open does: nothing added to the old list, nothing glued to the
+    // line the caret stood in), its breaks made LF, as one change that one undo takes back.
+    // What of the file was not text is said once the list is in: one box, after the
+    // change, naming how many places were replaced and how many NULs went in.
+    void openReadsEveryEncoding_data()
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("notice");
         const QByteArray fffd("\xEF\xBF\xBD");
-        QTest::newRow("UTF-8") << QByteArray("8986\n\xE4\xB8\xAD\xE6\x96\x87\n") << QByteArray("8986\n中文\n");
+        const QString replaced = QStringLiteral("文件中有%1处不是文字，已换成“\uFFFD”，保存时不会变回原样。");
+        const QString nuls = QStringLiteral("文件中有%1个空字符（NUL），已原样读入。");
+        QTest::newRow("UTF-8") << QByteArray("8986\n\xE4\xB8\xAD\xE6\x96\x87\n") << QByteArray("8986\n中文\n")
+                               << QString();
         QTest::newRow("UTF-8 with a byte-order mark, CR LF")
-            << QByteArray("\xEF\xBB\xBF" "8986\r\n\xE4\xB8\xAD\r\n") << QByteArray("8986\n中\n");
+            << QByteArray("\xEF\xBB\xBF" "8986\r\n\xE4\xB8\xAD\r\n") << QByteArray("8986\n中\n") << QString();
         QTest::newRow("GB18030 from Chinese Windows")
             << QByteArray("ICCID\r\n\xD6\xD0\xCE\xC4\r\n\x81\x30\x84\x32" "8986\r\n")
-            << QByteArray("ICCID\n中文\n\xC2\xA0" "8986\n");
+            << QByteArray("ICCID\n中文\n\xC2\xA0" "8986\n") << QString();
         QTest::newRow("UTF-16 from a spreadsheet's Unicode text")
-            << QByteArray("\xFF\xFE" "8\x00" "9\x00\r\x00\n\x00", 10) << QByteArray("89\n");
+            << QByteArray("\xFF\xFE" "8\x00" "9\x00\r\x00\n\x00", 10) << QByteArray("89\n") << QString();
         QTest::newRow("neither, as a paste takes it")
-            << QByteArray("\xFF" "8986\xC0\r\n", 8) << fffd + "8986" + fffd + "\n";
-        QTest::newRow("empty file") << QByteArray() << QByteArray();
+            << QByteArray("\xFF" "8986\xC0\r\n", 8) << fffd + "8986" + fffd + "\n" << replaced.arg(2);
+        QTest::newRow("Latin-1, many bytes")
+            << QByteArray("caf\xE9\n").repeated(1500) << (QByteArray("caf") + fffd + '\n').repeated(1500)
+            << replaced.arg(QStringLiteral("1,500"));
+        QTest::newRow("UTF-8 with NULs") << QByteArray("89\x00" "86\x00\n", 7) << QByteArray("89\x00" "86\x00\n", 7)
+                                         << nuls.arg(2);
+        QTest::newRow("both") << QByteArray("\xFF" "89\x00\n", 5) << fffd + QByteArray("89\x00\n", 4)
+                              << replaced.arg(1) + u'\n' + nuls.arg(1);
+        QTest::newRow("empty file") << QByteArray() << QByteArray() << QString();
     }
 
-    void openReadsTheThreeEncodings()
+    void openReadsEveryEncoding()
     {
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, text);
+        QFETCH(QString, notice);
         const QString name = path(QStringLiteral("encoded.txt"));
         QVERIFY(writeFile(name, file));
         ListEditor editor;
         putText(editor, "1\nXX\n2\n");
-        editor.SendScintilla(QsciScintillaBase::SCI_SETSEL, 2UL, 4L);   // XX
+        editor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 3UL);   // mid-line, in XX
         QSignalSpy changes(&editor, &QsciScintilla::textChanged);
         CaughtBoxes caught;
         AnsweredDialog dialog(name);
+        QByteArray shownWithNotice;
+        morvane::platform::setMessageBoxHook([&](const morvane::platform::BoxRequest& box) {
+            caught.boxes.push_back(box);
+            shownWithNotice = bytesOf(editor);
+        });
         choose(editor, "openFile");
         QCOMPARE(dialog.asked, std::vector<FileDialogMode>{FileDialogMode::Open});
-        QVERIFY(caught.boxes.empty() && caught.questions.empty());
-        QCOMPARE(bytesOf(editor), "1\n" + text + "\n2\n");
+        QVERIFY(caught.questions.empty());
+        QCOMPARE(caught.boxes.size(), notice.isEmpty() ? std::size_t{0} : std::size_t{1});
+        if (!notice.isEmpty()) {
+            QCOMPARE(caught.boxes[0].text, notice);
+            QCOMPARE(caught.boxes[0].icon, BoxIcon::Information);
+            QCOMPARE(shownWithNotice, text);
+        }
+        QCOMPARE(bytesOf(editor), text);
+        QCOMPARE(editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 0L);   // read from the top
         QCOMPARE(changes.count(), 1);
         editor.undo();
         QCOMPARE(bytesOf(editor), QByteArray("1\nXX\n2\n"));
@@ -261,6 +361,109 @@ private slots:
         QCOMPARE(caught.boxes[0].icon, BoxIcon::Stop);
         QCOMPARE(bytesOf(editor), QByteArray("8986\n"));
         QVERIFY(!editor.canUndo());
+    }
+
+    // A file that grows or shrinks while it is read comes in, in place of the list, as
+    // far as it was read; a cancel while it is read leaves the list as it was, and says
+    // nothing.
+    void fileChangedOrCancelledWhileRead_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray file = iccids(5000);
+        QTest::newRow("grows") << QStringLiteral("grow") << file + "tail\n";
+        QTest::newRow("shrinks") << QStringLiteral("shrink") << file.left(21 * 100);
+        QTest::newRow("cancelled") << QStringLiteral("cancel") << QByteArray("1\n");
+    }
+
+    void fileChangedOrCancelledWhileRead()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QByteArray, expected);
+        const QString name = path(QStringLiteral("changing.txt"));
+        QVERIFY(writeFile(name, iccids(5000)));
+        ShownEditor shown;
+        ListEditor& editor = *shown.editor;
+        putText(editor, "1\n");
+        CaughtBoxes caught;
+        AnsweredDialog dialog(name);
+        const WhileRead change([&] {
+            if (meanwhile == u"grow") {
+                QFile file(name);
+                if (file.open(QIODevice::Append))
+                    file.write("tail\n");
+            } else if (meanwhile == u"shrink") {
+                QFile(name).resize(21 * 100);
+            } else {
+                morvane::platform::CancelLongWork();
+            }
+        });
+        editor.openFile();
+        QVERIFY(caught.boxes.empty() && caught.questions.empty());
+        QCOMPARE(bytesOf(editor), expected);
+        QCOMPARE(editor.canUndo(), meanwhile != u"cancel");
+    }
+
+    // Opening a file shows as the one action it is, from reading to the last slice
+    // inserted, with no moment between the two where the progress is gone.
+    void openingShowsOneActionWithoutAGap()
+    {
+        const QString name = path(QStringLiteral("large.txt"));
+        const QByteArray file = iccids(20'000);   // long work: over 64 KB
+        QVERIFY(writeFile(name, file));
+        ShownEditor shown;
+        ListEditor& editor = *shown.editor;
+        putText(editor, "1\n");
+        CaughtBoxes caught;
+        AnsweredDialog dialog(name);
+        RecordedProgress progress;
+        // The reading waits until the progress has shown (after a blink), so that a
+        // gap between reading and inserting would show as the progress hidden.
+        const WhileRead waitForProgress([&] {
+            for (int i = 0; i < 1000 && !progress.visible; ++i)
+                QThread::msleep(10);
+        });
+        editor.openFile();
+        QVERIFY(caught.boxes.empty());
+        QCOMPARE(bytesOf(editor), file);
+        QCOMPARE(progress.shown, (QStringList{QStringLiteral("打开文件"), QStringLiteral("-")}));
+    }
+
+    // Saving over another user's file that the user may only read (root's 0644, in a
+    // folder anyone may write) is refused: the file keeps its text and its owner. Run
+    // as the administrator, the save is made by a child process that became `nobody`.
+    void anotherUsersFileIsRefused()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only the administrator can make a file of another user's to try this on");
+        QTemporaryDir place;
+        QVERIFY(::chmod(QFile::encodeName(place.path()).constData(), 0777) == 0);
+        const QString target = place.filePath(QStringLiteral("roots.txt"));
+        QVERIFY(writeFile(target, "old\n"));
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0644) == 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int code = 1;   // could not become nobody
+            if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) {
+                try {
+                    morvane::platform::writeListFile(target, "new\n");
+                    code = 2;   // written
+                } catch (const morvane::Exception& error) {
+                    code = std::string_view(error.what()).ends_with("Permission denied") ? 0 : 3;
+                }
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(readFile(target), QByteArray("old\n"));
+        struct stat kept {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &kept), 0);
+        QCOMPARE(kept.st_uid, uid_t{0});
+        QCOMPARE(kept.st_mode & 07777, mode_t{0644});
+        QCOMPARE(QDir(place.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("roots.txt")});
     }
 
     // The whole list goes out, whatever is selected, every line followed by a break.
@@ -349,6 +552,8 @@ private slots:
         QTest::newRow("folder missing") << QStringLiteral("missing");
         QTest::newRow("disk full while writing") << QStringLiteral("full");
         QTest::newRow("folder refuses writing") << QStringLiteral("read-only");
+        // The folder would let a new file take its place; the file itself says no.
+        QTest::newRow("a read-only file of one's own") << QStringLiteral("own 0444");
     }
 
     void failedSaveLeavesTheOldFile()
@@ -357,8 +562,11 @@ private slots:
         QTemporaryDir place;
         const QString old = place.filePath(QStringLiteral("list.txt"));
         QVERIFY(writeFile(old, "old\n"));
+        const unsigned mode = how == u"own 0444" ? 0444 : 0604;
         if (testsupport::kPosixFiles)
-            QVERIFY(testsupport::setMode(old, 0604));
+            QVERIFY(testsupport::setMode(old, mode));
+        else if (how == u"own 0444")   // the read-only attribute
+            QVERIFY(QFile::setPermissions(old, QFileDevice::ReadOwner | QFileDevice::ReadUser));
         else if (how == u"full" || how == u"read-only")
             QSKIP(testsupport::kNoPosixFiles);
         QString target = old;
@@ -375,6 +583,8 @@ private slots:
             restore = testsupport::limitFileSize(1000);
             QVERIFY(restore);
             why = QStringLiteral("File too large");
+        } else if (how == u"own 0444") {
+            why = QStringLiteral("Permission denied");
         } else {
             if (testsupport::isAdministrator())
                 QSKIP("the administrator may write into any folder");
@@ -392,7 +602,7 @@ private slots:
         QCOMPARE(caught.boxes[0].text, QStringLiteral("Cannot create file %1. %2.").arg(fileName(target), why));
         QCOMPARE(readFile(old), QByteArray("old\n"));
         if (testsupport::kPosixFiles)
-            QCOMPARE(testsupport::modeOf(old), 0604u);
+            QCOMPARE(testsupport::modeOf(old), mode);
         QCOMPARE(QDir(place.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.txt")});
         QCOMPARE(bytesOf(editor), QByteArray(5000, '7'));
     }
@@ -482,10 +692,14 @@ private slots:
         QCOMPARE(question.escapeAnswer, 2);
         QCOMPARE(question.answers[0], QStringLiteral("拆分成行(&S)"));
         QCOMPARE(question.answers[1], how == u"file" ? QStringLiteral("原样读入(&K)") : QStringLiteral("原样粘贴(&K)"));
-        QVERIFY(question.text.contains(QStringLiteral("1行超过100,000字节")));
+        // In a clerk's words: numbers (号码) and characters, never bytes.
+        QVERIFY(question.text.contains(QStringLiteral("1行长达上万个字符")));
+        QVERIFY(question.text.contains(QStringLiteral("一个号码一行")));
+        QVERIFY(!question.text.contains(QStringLiteral("字节")) && !question.text.contains(QStringLiteral("标识号")));
         QVERIFY(caught.boxes.empty());
 
-        const QByteArray asItIs = "x\n" + line + "\n1\n";
+        // A file opened replaces the list; a paste or a drop goes in before its "1".
+        const QByteArray asItIs = "x\n" + line + "\n" + (how == u"file" ? "" : "1\n");
         if (answer == 0)
             QCOMPARE(bytesOf(editor), QByteArray(asItIs).replace(',', '\n'));
         else if (answer == 1)

@@ -54,9 +54,10 @@ private slots:
     void cleanup() { QVERIFY2(run_.stop(), "an unexpected message box was shown"); }
 
     // Raw bytes that another program put on the clipboard as plain text, pasted
-    // with Ctrl+V. The clipboard's text is UTF-8: a byte that is no part of a
-    // character becomes U+FFFD. A NUL is a byte like any other: nothing after it
-    // is lost.
+    // with Ctrl+V. They are read as a file's bytes are: UTF-8, or GB18030 where they
+    // decode cleanly as that; bytes that are neither keep the byte rule, each byte that
+    // is no part of a character made U+FFFD. A NUL is a byte like any other: nothing
+    // after it is lost.
     void pastedClipboardBytes_data()
     {
         QTest::addColumn<QByteArray>("offered");
@@ -65,11 +66,10 @@ private slots:
         QTest::newRow("stray continuation and 0xFF bytes")
             << QByteArray("12\x80" "3\n\xFF" "45\n") << "12" + replacement + "3\n" + replacement + "45\n";
         QTest::newRow("character cut short at the end, each byte replaced")
-            << QByteArray("8986\n\xE4\xB8") << "8986\n" + replacement + replacement;
+            << QByteArray("8986\n\xF0\x9F\x98") << "8986\n" + replacement.repeated(3);
         QTest::newRow("overlong encoding of a slash")
-            << QByteArray("a\xC0\xAF" "b") << "a" + replacement + replacement + "b";
-        QTest::newRow("GBK bytes from an 8-bit program")
-            << QByteArray("\xD6\xD0\xCE\xC4\n1\n") << replacement.repeated(4) + "\n1\n";
+            << QByteArray("a\xC0\xAF" "b\n\x80") << "a" + replacement + replacement + "b\n" + replacement;
+        QTest::newRow("GBK bytes from an 8-bit program") << QByteArray("\xD6\xD0\xCE\xC4\n1\n") << QByteArray("中文\n1\n");
         QTest::newRow("NUL inside a line") << QByteArray("1\n2\0" "3\n4\n", 8) << QByteArray("1\n2\0" "3\n4\n", 8);
         QTest::newRow("NUL alone first") << QByteArray("\0\n" "123", 5) << QByteArray("\0\n" "123", 5);
         QTest::newRow("Windows breaks and a lone CR")

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTest>
 
+#include "platform/ColumnChoice.h"
 #include "platform/ListEditor.h"
 #include "platform/MessageBox.h"
 
@@ -27,7 +28,8 @@ inline void failOnWarnings()
 }
 
 // Every modal box the program would show, caught instead of shown; a question is
-// answered with `answer` (by default as Esc would answer it).
+// answered with `answer` (by default as Esc would answer it), a table's column question
+// with `column` (by default cancelled, as Esc would).
 class CaughtBoxes {
 public:
     CaughtBoxes()
@@ -38,11 +40,16 @@ public:
             questions.push_back(question);
             return answer < 0 ? question.escapeAnswer : answer;
         });
+        morvane::platform::setColumnChoiceHook([this](const morvane::platform::ColumnRequest& request) {
+            columnQuestions.push_back(request);
+            return column;
+        });
     }
     ~CaughtBoxes()
     {
         morvane::platform::setMessageBoxHook({});
         morvane::platform::setQuestionBoxHook({});
+        morvane::platform::setColumnChoiceHook({});
     }
     CaughtBoxes(const CaughtBoxes&) = delete;
     CaughtBoxes& operator=(const CaughtBoxes&) = delete;
@@ -50,6 +57,8 @@ public:
     std::vector<morvane::platform::BoxRequest> boxes;
     std::vector<morvane::platform::QuestionRequest> questions;
     int answer = -1;
+    std::vector<morvane::platform::ColumnRequest> columnQuestions;
+    morvane::platform::ColumnAnswer column{morvane::platform::ColumnAnswerKind::Cancel};
 };
 
 // The editor's document exactly as Scintilla holds it, NUL bytes included.

@@ -3,7 +3,6 @@
 // pipes in a folder and the file-size limit are POSIX's; on Windows there are none,
 // and the tests that need them skip with kNoPosixFiles as the reason.
 
-#include <csignal>
 #include <functional>
 
 #include <QFile>
@@ -64,17 +63,15 @@ inline bool isAdministrator() { return ::geteuid() == 0; }
 
 // Lets this process write no file past `bytes`: a disk that fills up part-way, for a
 // process that may not make a full file system of its own. Gives back what undoes it.
+// The signal a write past it raises is the program's own start-up settings' to
+// ignore (platform/StartUp.h), as the tests apply them.
 inline std::function<void()> limitFileSize(long bytes)
 {
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return {};
     const rlimit small{static_cast<rlim_t>(bytes), limit.rlim_max};
     if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return {};
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    return [limit, previous] {
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::signal(SIGXFSZ, previous);
-    };
+    return [limit] { ::setrlimit(RLIMIT_FSIZE, &limit); };
 }
 
 #endif

@@ -102,7 +102,7 @@ public:
     bool stop()
     {
         program.reset();
-        const bool noBoxes = caught->boxes.empty() && caught->questions.empty();
+        const bool noBoxes = caught->boxes.empty() && caught->questions.empty() && caught->columnQuestions.empty();
         caught.reset();
         return noBoxes;
     }

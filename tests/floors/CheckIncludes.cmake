@@ -1,0 +1,105 @@
+cmake_minimum_required(VERSION 3.25)
+# Checks the floors of the program: every include of ours names its folder from the
+# one include root, and no folder includes one above it. Run as
+#   cmake -DROOT=<source dir> -P CheckIncludes.cmake
+#
+# Each floor and the folders it may include (besides itself). A folder of sources
+# that is not listed fails the check: say where it stands before it lands.
+set(floors
+  "engine/internal|engine"
+  "engine|engine"
+  "workbook|engine"
+  "platform|engine workbook"
+  "frmIdU|engine workbook platform"
+  "frmId_a_U|engine workbook platform frmIdU"
+  "frmId_b_U|engine workbook platform frmIdU"
+  "Unit1|engine workbook platform frmIdU frmId_a_U frmId_b_U"
+  "tools/morvane-sets|engine workbook"
+  ".|engine workbook platform frmIdU frmId_a_U frmId_b_U Unit1")
+# Folders that hold no program code, or may see every floor (tests, benchmarks).
+set(outside bench tests resources scripts cmake .ci .git)
+
+if(NOT ROOT)
+  message(FATAL_ERROR "ROOT is not set")
+endif()
+set(problems "")
+
+file(GLOB_RECURSE sources RELATIVE ${ROOT} LIST_DIRECTORIES false
+     ${ROOT}/*.h ${ROOT}/*.cpp ${ROOT}/*.inl)
+foreach(source IN LISTS sources)
+  string(REGEX MATCH "^[^/]+" top "${source}")
+  if(NOT source MATCHES "/")
+    set(top ".")
+  endif()
+  # Build trees (build/, build-sanitize/, ...) hold generated code, not ours.
+  if(top IN_LIST outside OR top MATCHES "^build")
+    continue()
+  endif()
+  get_filename_component(folder "${source}" DIRECTORY)
+  if(folder STREQUAL "")
+    set(folder ".")
+  endif()
+  # The floor is the longest listed folder that holds the file.
+  set(floor "")
+  set(allowed "")
+  foreach(entry IN LISTS floors)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 name)
+    list(GET parts 1 below)
+    if(folder STREQUAL name OR folder MATCHES "^${name}/")
+      string(LENGTH "${name}" length)
+      string(LENGTH "${floor}" best)
+      if(floor STREQUAL "" OR length GREATER best)
+        set(floor "${name}")
+        string(REPLACE " " ";" allowed "${below}")
+      endif()
+    endif()
+  endforeach()
+  if(floor STREQUAL "")
+    list(APPEND problems "${source}: its folder is on no floor (add it to tests/floors/CheckIncludes.cmake)")
+    continue()
+  endif()
+  list(APPEND allowed "${floor}")
+
+  file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  foreach(line IN LISTS includes)
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<(Q[A-Za-z]*)")
+      if(floor MATCHES "^engine")
+        list(APPEND problems "${source}: the engine includes Qt (${CMAKE_MATCH_1})")
+      endif()
+      continue()
+    endif()
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+      continue()
+    endif()
+    set(header "${CMAKE_MATCH_1}")
+    # uic's and moc's output lives in the build tree.
+    if(header MATCHES "^ui_[A-Za-z0-9_]+\\.h$" OR header MATCHES "\\.moc$")
+      continue()
+    endif()
+    if(NOT EXISTS ${ROOT}/${header})
+      list(APPEND problems "${source}: \"${header}\" does not name a file from the root")
+      continue()
+    endif()
+    get_filename_component(from "${header}" DIRECTORY)
+    set(ok FALSE)
+    foreach(name IN LISTS allowed)
+      if(from STREQUAL name OR from MATCHES "^${name}/")
+        set(ok TRUE)
+      endif()
+    endforeach()
+    # The engine's internals are its own: only the engine itself looks inside.
+    if(from MATCHES "^engine/internal" AND NOT floor MATCHES "^engine")
+      set(ok FALSE)
+    endif()
+    if(NOT ok)
+      list(APPEND problems "${source}: includes \"${header}\" from above or beside its floor (${floor})")
+    endif()
+  endforeach()
+endforeach()
+
+if(problems)
+  list(JOIN problems "\n  " text)
+  message(FATAL_ERROR "Includes that break the floors:\n  ${text}")
+endif()
+message(STATUS "Floors hold")
