@@ -11,6 +11,9 @@
 # running it again after a failure goes on where it stopped.
 set -euo pipefail
 
+# All of it in one function, read whole before it runs: bash reads a script as it
+# goes, so an edit to this file while a build runs would otherwise change what runs.
+main() {
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
 
@@ -79,10 +82,16 @@ version[mingw]=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
 versions=""
 for p in mingw googletest icu qt6-base qt6-svg qscintilla2; do versions+="$p ${version[$p]}"$'\n'; done
 key=$(printf '%s' "$versions" | sha256sum | cut -c1-12)
+# The workbook reader's libraries came later: their versions name their own parts
+# (a new version rebuilds them alone), so the prefix above stays where it was.
+for p in zlib libzip expat; do
+  version[$p]=$(source_version "$p")
+  [ -n "${version[$p]}" ] || { echo "windows-deps: no source package $p" >&2; exit 1; }
+done
 prefix=$cache/win64-$key
 work=$cache/build-$key
 mkdir -p "$prefix/.stamps" "$work"
-printf '%s' "$versions" > "$prefix/VERSIONS"
+{ printf '%s' "$versions"; for p in zlib libzip expat; do echo "$p ${version[$p]}"; done; } > "$prefix/VERSIONS"
 ln -sfn "win64-$key" "$cache/current"
 say "prefix $prefix"
 printf '%s' "$versions"
@@ -185,6 +194,36 @@ build_qscintilla() {
   cmake --install "$work/qscintilla"
 }
 
+# The workbook reader's: libzip (with zlib inside it) and expat, as DLLs.
+build_zlib() {
+  local src; src=$(unpack zlib)
+  cmake -S "$src" -B "$work/zlib" "${cross[@]}"
+  cmake --build "$work/zlib" -j "$jobs"
+  cmake --install "$work/zlib"
+}
+
+build_libzip() {
+  local src; src=$(unpack libzip)
+  # Only what reading a zip needs: no encryption, no other compressions, no tools.
+  cmake -S "$src" -B "$work/libzip" "${cross[@]}" -DBUILD_SHARED_LIBS=ON \
+    -DZLIB_LIBRARY="$prefix/lib/libzlibstatic.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
+    -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
+    -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
+    -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
+  cmake --build "$work/libzip" -j "$jobs"
+  cmake --install "$work/libzip"
+}
+
+build_expat() {
+  local src; src=$(unpack expat)
+  [ -f "$src/CMakeLists.txt" ] || src=$src/expat
+  cmake -S "$src" -B "$work/expat" "${cross[@]}" -DEXPAT_SHARED_LIBS=ON \
+    -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF \
+    -DEXPAT_BUILD_FUZZERS=OFF -DEXPAT_BUILD_PKGCONFIG=ON
+  cmake --build "$work/expat" -j "$jobs"
+  cmake --install "$work/expat"
+}
+
 # Qt's own Chinese texts, the files Debian ships, where the Windows Qt looks for them
 # (the tests run from the build folder, without the installed qt.conf).
 copy_translations() {
@@ -199,5 +238,11 @@ part qtbase build_qtbase
 part qtsvg build_qtsvg
 part qscintilla build_qscintilla
 part translations copy_translations
+part "zlib-${version[zlib]}" build_zlib
+part "libzip-${version[libzip]}" build_libzip
+part "expat-${version[expat]}" build_expat
 touch "$prefix/.stamps/complete"
 say "toolchain complete in $(( (SECONDS - total) / 60 )) min (this run); times per part in $prefix/BUILD-TIMES"
+}
+
+main "$@"
