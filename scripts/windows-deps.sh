@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds, once, what a Windows Morvane is made from: Qt (Core, Gui, Widgets,
 # PrintSupport, Test, Concurrent, the windows and offscreen platforms, the Vista
-# style), Qt SVG, ICU (common, i18n, data), QScintilla and GoogleTest, all for
-# x86_64-w64-mingw32, from Debian's own source packages. Everything goes to a cache
+# style), ICU (common, i18n, data), QScintilla, GoogleTest, libzip (with zlib) and
+# expat, all for x86_64-w64-mingw32, from Debian's own source packages. Everything goes to a cache
 # outside the clone:
 #   ${MORVANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/morvane-windows}
 # with one prefix per set of source versions (a new version builds a new prefix)
@@ -73,25 +73,19 @@ source_version() {
     sed -nE "s/^'[^']*' $1_([^ ]+)\.dsc .*/\1/p" | head -n1
 }
 declare -A version
-for p in qt6-base qt6-svg icu qscintilla2; do
+for p in qt6-base icu qscintilla2 zlib libzip expat; do
   version[$p]=$(source_version "$p")
   [ -n "${version[$p]}" ] || { echo "windows-deps: no source package $p" >&2; exit 1; }
 done
 version[googletest]=$(dpkg-query -W -f='${Version}' googletest)
 version[mingw]=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
 versions=""
-for p in mingw googletest icu qt6-base qt6-svg qscintilla2; do versions+="$p ${version[$p]}"$'\n'; done
+for p in mingw googletest icu qt6-base qscintilla2 zlib libzip expat; do versions+="$p ${version[$p]}"$'\n'; done
 key=$(printf '%s' "$versions" | sha256sum | cut -c1-12)
-# The workbook reader's libraries came later: their versions name their own parts
-# (a new version rebuilds them alone), so the prefix above stays where it was.
-for p in zlib libzip expat; do
-  version[$p]=$(source_version "$p")
-  [ -n "${version[$p]}" ] || { echo "windows-deps: no source package $p" >&2; exit 1; }
-done
 prefix=$cache/win64-$key
 work=$cache/build-$key
 mkdir -p "$prefix/.stamps" "$work"
-{ printf '%s' "$versions"; for p in zlib libzip expat; do echo "$p ${version[$p]}"; done; } > "$prefix/VERSIONS"
+printf '%s' "$versions" > "$prefix/VERSIONS"
 ln -sfn "win64-$key" "$cache/current"
 say "prefix $prefix"
 printf '%s' "$versions"
@@ -177,13 +171,6 @@ build_qtbase() {
 qt_cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake"
           -DMORVANE_WINDOWS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix")
 
-build_qtsvg() {
-  local src; src=$(unpack qt6-svg)
-  cmake -S "$src" -B "$work/qtsvg" "${qt_cross[@]}" -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
-  cmake --build "$work/qtsvg" -j "$jobs"
-  cmake --install "$work/qtsvg"
-}
-
 build_qscintilla() {
   local src; src=$(unpack qscintilla2)
   # QScintilla's own build is qmake's; a small CMake project of ours builds the
@@ -235,12 +222,11 @@ total=$SECONDS
 part googletest build_googletest
 part icu build_icu
 part qtbase build_qtbase
-part qtsvg build_qtsvg
 part qscintilla build_qscintilla
 part translations copy_translations
-part "zlib-${version[zlib]}" build_zlib
-part "libzip-${version[libzip]}" build_libzip
-part "expat-${version[expat]}" build_expat
+part zlib build_zlib
+part libzip build_libzip
+part expat build_expat
 touch "$prefix/.stamps/complete"
 say "toolchain complete in $(( (SECONDS - total) / 60 )) min (this run); times per part in $prefix/BUILD-TIMES"
 }
