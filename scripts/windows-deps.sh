@@ -82,9 +82,11 @@ version[mingw]=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
 versions=""
 for p in mingw googletest icu qt6-base qscintilla2 zlib libzip expat; do versions+="$p ${version[$p]}"$'\n'; done
 key=$(printf '%s' "$versions" | sha256sum | cut -c1-12)
-prefix=$cache/win64-$key
-work=$cache/build-$key
-mkdir -p "$prefix/.stamps" "$work"
+mkdir -p "$cache/win64-$key/.stamps" "$cache/build-$key"
+# Qt refuses a build folder whose path goes through a link: the real paths, in case
+# the cache or a prefix in it is one.
+prefix=$(realpath "$cache/win64-$key")
+work=$(realpath "$cache/build-$key")
 printf '%s' "$versions" > "$prefix/VERSIONS"
 ln -sfn "win64-$key" "$cache/current"
 say "prefix $prefix"
@@ -151,7 +153,9 @@ build_icu() {
 
 build_qtbase() {
   local src; src=$(unpack qt6-base)
-  # Only what a Widgets program needs. The Wintab headers are not in Debian's
+  # Only what a Widgets program needs. OpenGL goes as configure's own input says "no":
+  # turning the feature off alone leaves dynamic OpenGL on, which the Windows
+  # platform plugin then fails to compile. The Wintab headers are not in Debian's
   # source, hence no tablet events. Direct2D stays: without it Qt Gui leaves out the
   # DirectWrite font engine that its printing support still links against; Qt's own copies of its small libraries keep the
   # DLLs free of the host's.
@@ -159,7 +163,7 @@ build_qtbase() {
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DQt6HostInfo_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF \
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DINPUT_opengl=no \
     -DFEATURE_direct2d=ON -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF -DFEATURE_tabletevent=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
