@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Exception.h"
+#include "engine/TableText.h"
 #include "workbook/Workbook.h"
 
 namespace {
@@ -38,6 +39,42 @@ TEST(Workbook, SheetByName)
     const std::string bytes = fixture("cards.xlsx");
     EXPECT_EQ(SheetNames(bytes), (std::vector<std::string>{"库存", "激活"}));
     EXPECT_EQ(SheetText(bytes, "激活"), "89860012345678901242\n89860012345678901234\n");
+}
+
+// With the wanted column told, the later rows hold its cell alone: the column taken is
+// the same as from the whole rows, line for line (gaps, a row whose only cell is an
+// empty string, quoted cells, a number as stored), and the table is told from the
+// rows it is always told by.
+TEST(Workbook, WantedColumnTakesTheSameLines)
+{
+    const std::string bytes = fixture("long.xlsx");
+    const std::string whole = SheetText(bytes);
+    const std::optional<morvane::TableShape> shape = morvane::RecogniseTable(whole, 8, "\t");
+    ASSERT_TRUE(shape);
+    ASSERT_EQ(shape->columns, 3u);
+    ASSERT_TRUE(shape->header);
+    for (std::size_t column = 0; column < 3; ++column) {
+        SCOPED_TRACE(column);
+        int asked = 0;
+        const std::string fewer = SheetText(bytes, {}, [&](std::string_view firstRows) {
+            ++asked;
+            EXPECT_TRUE(whole.starts_with(firstRows));
+            const auto seen = morvane::RecogniseTable(firstRows, 8, "\t");
+            EXPECT_TRUE(seen && seen->columns == 3 && seen->header);
+            return std::optional<std::size_t>(column);
+        });
+        EXPECT_EQ(asked, 1);
+        EXPECT_LT(fewer.size(), whole.size());
+        EXPECT_EQ(morvane::TakeColumn(fewer, *shape, column), morvane::TakeColumn(whole, *shape, column));
+    }
+    // Asked once for a sheet shorter than that, with the whole of it.
+    int asked = 0;
+    SheetText(fixture("cards.xlsx"), {}, [&](std::string_view firstRows) {
+        ++asked;
+        EXPECT_EQ(firstRows, SheetText(fixture("cards.xlsx")));
+        return std::nullopt;
+    });
+    EXPECT_EQ(asked, 1);
 }
 
 TEST(Workbook, BadWorkbooksSayWhy)
