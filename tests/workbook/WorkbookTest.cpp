@@ -89,6 +89,9 @@ TEST(Workbook, BadWorkbooksSayWhy)
         {fixture("not-a-workbook.zip"), "", "The file is a zip, but no Excel workbook (.xlsx)"},
         {fixture("no-sheet.xlsx"), "", "The workbook holds no sheet"},
         {fixture("truncated.xlsx"), "", "The workbook is damaged or cut short"},
+        // Found while the part is inflated on its own thread, beside the parse.
+        {fixture("damaged-sheet.xlsx"), "", "The workbook is damaged"},
+        {fixture("damaged-strings.xlsx"), "", "The workbook is damaged"},
         {fixture("cards.xlsx"), "出库", "The workbook has no sheet named \"出库\" (its sheets: 库存, 激活)"},
     };
     for (const auto& c : cases) {

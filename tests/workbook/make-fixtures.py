@@ -7,7 +7,9 @@ row, a cell holding a tab, a phonetic guide that is no text. "激活": two ICCID
 no-sheet.xlsx: a workbook without sheets. not-a-workbook.zip: a zip of something else.
 truncated.xlsx: cards.xlsx cut in half. long.xlsx: 400 rows of three columns, more than
 a table is told by, with gaps, a row whose only cell is an empty shared string, cells
-that must be quoted and a number stored as a number past the first rows."""
+that must be quoted and a number stored as a number past the first rows.
+damaged-sheet.xlsx, damaged-strings.xlsx: long.xlsx with bytes of its sheet's or its
+shared strings' deflated data overwritten, the zip's directory intact."""
 import os
 import zipfile
 
@@ -95,3 +97,21 @@ with open(os.path.join(here, "cards.xlsx"), "rb") as f:
     data = f.read()
 with open(os.path.join(here, "truncated.xlsx"), "wb") as f:
     f.write(data[: len(data) // 2])
+
+
+def damage(source, part, name):
+    with zipfile.ZipFile(os.path.join(here, source)) as z:
+        info = z.getinfo(part)
+    with open(os.path.join(here, source), "rb") as f:
+        data = bytearray(f.read())
+    # The local header: 30 bytes, the name and the extra field, then the deflated data.
+    start = info.header_offset + 30 + int.from_bytes(data[info.header_offset + 26:info.header_offset + 28], "little") + \
+        int.from_bytes(data[info.header_offset + 28:info.header_offset + 30], "little")
+    middle = start + info.compress_size // 2
+    data[middle:middle + 16] = bytes(range(0xF0, 0x100))
+    with open(os.path.join(here, name), "wb") as f:
+        f.write(data)
+
+
+damage("long.xlsx", "xl/worksheets/sheet1.xml", "damaged-sheet.xlsx")
+damage("long.xlsx", "xl/sharedStrings.xml", "damaged-strings.xlsx")
