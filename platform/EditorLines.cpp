@@ -163,6 +163,16 @@ EditorLines::PreparedText EditorLines::prepare(const IdList& list) const
     return prepare([&list](const auto& sink) { WriteLines(list, sink); }, bytes);
 }
 
+EditorLines::PreparedText EditorLines::prepare(const std::function<KnownText()>& make) const
+{
+    return editor_.prepareText(make);
+}
+
+ListEditor::KnownText ResultText(OperationResult& result)
+{
+    return {[&result](const auto& sink) { result.write(sink); }, result.bytes(), result.lines()};
+}
+
 void EditorLines::replace(PreparedText text, History history)
 {
     editor_.showPrepared(std::move(text), history);
