@@ -12,6 +12,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "engine/IdList.h"
+#include "platform/EditorQueries.h"
 #include "engine/SetOperations.h"
 
 namespace morvane::platform {
@@ -121,6 +122,16 @@ std::size_t EditorLines::count() const
                                                  static_cast<unsigned long>(lines - 1));
     const bool lastEmpty = lastStart == documentLength(editor_);
     return static_cast<std::size_t>(lastEmpty ? lines - 1 : lines);
+}
+
+std::size_t EditorLines::bytes() const
+{
+    return static_cast<std::size_t>(documentLength(editor_));
+}
+
+void EditorLines::copyRange(std::size_t from, std::size_t length, char* to) const
+{
+    copyTextRange(editor_, from, length, to);
 }
 
 std::size_t EditorLines::lineAt(std::size_t position) const

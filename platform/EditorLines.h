@@ -34,6 +34,12 @@ public:
     // Scintilla's gap left where it is.
     void readSelection(const std::function<void(std::string_view slice)>& use) const;
     std::size_t count() const;
+    // The text's length in bytes.
+    std::size_t bytes() const;
+    // Copies bytes [from, from + length) of text() to `to`, which has room for a NUL
+    // after them, reading around Scintilla's gap without moving it: a text read a slice
+    // at a time between turns of the event loop moves nothing the next key would.
+    void copyRange(std::size_t from, std::size_t length, char* to) const;
     // The line that holds byte `position` of text(): the number of lines before it
     // when a line starts there.
     std::size_t lineAt(std::size_t position) const;
