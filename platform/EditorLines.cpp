@@ -4,16 +4,12 @@
 #include <cstdint>
 #include <utility>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include <Qsci/qsciscintilla.h>
 
 #include "engine/IdList.h"
 #include "platform/EditorQueries.h"
 #include "engine/SetOperations.h"
+#include "engine/System.h"
 
 namespace morvane::platform {
 
@@ -49,21 +45,6 @@ long documentLength(const ListEditor& editor)
     return editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
 }
 
-// Hands the whole pages of [from, to) back to the system.
-void givePagesBack(const char* from, const char* to) noexcept
-{
-#ifdef __linux__
-    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
-    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(to) / page * page;
-    if (end > start)
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
-#else
-    (void)from;
-    (void)to;
-#endif
-}
-
 // The slices a text goes to the editor in: small enough that a cancel is heard soon.
 constexpr std::size_t textSlice = std::size_t{16} << 20;
 
@@ -75,7 +56,7 @@ bool WriteGivingBack(std::string_view text, const std::function<bool(std::string
         const std::size_t n = std::min(textSlice, text.size() - at);
         if (!sink(text.substr(at, n)))
             return false;
-        givePagesBack(text.data() + at, text.data() + at + n);
+        system::GivePagesBack(text.data() + at, text.data() + at + n);
         at += n;
     }
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the engine tests.
 
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -30,6 +31,20 @@ inline Lines Sorted(const Lines& lines)
     IdList list = ListOf(lines);
     list.sort();
     return LinesOf(list);
+}
+
+// Sets (or, given nullptr, removes) an environment variable of this process; the C
+// runtime's own call on Windows, where an empty value removes the variable too.
+inline void SetEnvironment(const char* name, const char* value)
+{
+#ifdef _WIN32
+    ::_putenv_s(name, value ? value : "");
+#else
+    if (value)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
+#endif
 }
 
 } // namespace morvane::test
