@@ -7,6 +7,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "engine/IdList.h"
+#include "platform/EditorQueries.h"
 #include "engine/SetOperations.h"
 #include "engine/System.h"
 
@@ -104,6 +105,16 @@ std::size_t EditorLines::count() const
     return static_cast<std::size_t>(lastEmpty ? lines - 1 : lines);
 }
 
+std::size_t EditorLines::bytes() const
+{
+    return static_cast<std::size_t>(documentLength(editor_));
+}
+
+void EditorLines::copyRange(std::size_t from, std::size_t length, char* to) const
+{
+    copyTextRange(editor_, from, length, to);
+}
+
 std::size_t EditorLines::lineAt(std::size_t position) const
 {
     return static_cast<std::size_t>(
@@ -142,6 +153,16 @@ EditorLines::PreparedText EditorLines::prepare(const IdList& list) const
     for (std::size_t i = 0, n = list.count(); i < n; ++i)
         bytes += list.line(i).size() + 1;
     return prepare([&list](const auto& sink) { WriteLines(list, sink); }, bytes);
+}
+
+EditorLines::PreparedText EditorLines::prepare(const std::function<KnownText()>& make) const
+{
+    return editor_.prepareText(make);
+}
+
+ListEditor::KnownText ResultText(OperationResult& result)
+{
+    return {[&result](const auto& sink) { result.write(sink); }, result.bytes(), result.lines()};
 }
 
 void EditorLines::replace(PreparedText text, History history)
