@@ -10,6 +10,7 @@
 # and `current` pointing at the latest. A finished part is never built again, so
 # running it again after a failure goes on where it stopped.
 set -euo pipefail
+shopt -s inherit_errexit   # a failure inside $(...) stops it too
 
 # All of it in one function, read whole before it runs: bash reads a script as it
 # goes, so an edit to this file while a build runs would otherwise change what runs.
@@ -50,7 +51,7 @@ fi
 
 # --- The cross tools, the runner and the setup-program maker ---
 packages=(
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 libz-mingw-w64-dev
   wine64 wine nsis googletest zip unzip xvfb xauth librsvg2-bin imagemagick
   dpkg-dev cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-translations-l10n
 )
@@ -65,20 +66,26 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # --- Versions: the prefix is named after them ---
-source_version() {
-  # The .dsc that `apt-get source` would fetch names the version it would fetch (in
-  # an empty folder: apt leaves out what is already there).
-  local empty; empty=$(mktemp -d)
-  (cd "$empty" && apt-get source -qq --print-uris "$1"; rmdir "$empty") |
-    sed -nE "s/^'[^']*' $1_([^ ]+)\.dsc .*/\1/p" | head -n1
+# The newest version of the source package $1 that the archive serves whole (a
+# mirror may lack a security update's source), fetched into dl/ (apt skips what is
+# there already); printed without its epoch, as its .dsc is named.
+fetch_source() {
+  local v
+  for v in $(apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -u -V -r); do
+    if (cd "$cache/dl" && apt-get source -qq --download-only "$1=$v" >/dev/null 2>&1); then
+      echo "${v#*:}"
+      return
+    fi
+  done
+  return 1
 }
 declare -A version
-for p in qt6-base icu qscintilla2 zlib libzip expat; do
-  version[$p]=$(source_version "$p")
-  [ -n "${version[$p]}" ] || { echo "windows-deps: no source package $p" >&2; exit 1; }
+for p in qt6-base icu qscintilla2 libzip expat; do
+  version[$p]=$(fetch_source "$p") || { echo "windows-deps: the archive serves no source of $p" >&2; exit 1; }
 done
 version[googletest]=$(dpkg-query -W -f='${Version}' googletest)
 version[mingw]=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
+version[zlib]=$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)
 versions=""
 for p in mingw googletest icu qt6-base qscintilla2 zlib libzip expat; do versions+="$p ${version[$p]}"$'\n'; done
 key=$(printf '%s' "$versions" | sha256sum | cut -c1-12)
@@ -103,7 +110,6 @@ unpack() { # package -> prints the source folder
   local p=$1 v=${version[$1]} dir=$cache/src/$1-${version[$1]}
   if [ ! -f "$dir/.unpacked" ]; then
     rm -rf "$dir"
-    (cd "$cache/dl" && apt-get source -qq --download-only "$p=$v" >&2)
     dpkg-source --no-check -x "$cache/dl/${p}_${v#*:}.dsc" "$dir" >&2
     touch "$dir/.unpacked"
   fi
@@ -185,19 +191,12 @@ build_qscintilla() {
   cmake --install "$work/qscintilla"
 }
 
-# The workbook reader's: libzip (with zlib inside it) and expat, as DLLs.
-build_zlib() {
-  local src; src=$(unpack zlib)
-  cmake -S "$src" -B "$work/zlib" "${cross[@]}"
-  cmake --build "$work/zlib" -j "$jobs"
-  cmake --install "$work/zlib"
-}
-
+# The workbook reader's: libzip (with Debian's MinGW zlib inside it) and expat, as DLLs.
 build_libzip() {
   local src; src=$(unpack libzip)
   # Only what reading a zip needs: no encryption, no other compressions, no tools.
   cmake -S "$src" -B "$work/libzip" "${cross[@]}" -DBUILD_SHARED_LIBS=ON \
-    -DZLIB_LIBRARY="$prefix/lib/libzlibstatic.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
+    -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include \
     -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
     -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
     -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
@@ -208,7 +207,9 @@ build_libzip() {
 build_expat() {
   local src; src=$(unpack expat)
   [ -f "$src/CMakeLists.txt" ] || src=$src/expat
-  cmake -S "$src" -B "$work/expat" "${cross[@]}" -DEXPAT_SHARED_LIBS=ON \
+  # No DTDs: a workbook has none, and Debian's security patches test XML_DTD as
+  # autoconf defines it (1), which expat's CMake build does not (empty).
+  cmake -S "$src" -B "$work/expat" "${cross[@]}" -DEXPAT_SHARED_LIBS=ON -DEXPAT_DTD=OFF \
     -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF \
     -DEXPAT_BUILD_FUZZERS=OFF -DEXPAT_BUILD_PKGCONFIG=ON
   cmake --build "$work/expat" -j "$jobs"
@@ -228,7 +229,6 @@ part icu build_icu
 part qtbase build_qtbase
 part qscintilla build_qscintilla
 part translations copy_translations
-part zlib build_zlib
 part libzip build_libzip
 part expat build_expat
 touch "$prefix/.stamps/complete"
