@@ -8,6 +8,7 @@
 
 #include "engine/IdList.h"
 #include "platform/EditorQueries.h"
+#include "platform/ScintillaDirect.h"
 #include "engine/SetOperations.h"
 #include "engine/System.h"
 
@@ -90,9 +91,7 @@ void EditorLines::readSelection(const std::function<void(std::string_view)>& use
     for (const auto& [from, to] : {std::pair{start, split}, std::pair{split, end}}) {
         if (from == to)
             continue;
-        const auto* bytes = reinterpret_cast<const char*>(editor_.SendScintilla(
-            QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), static_cast<long>(to - from)));
-        use(std::string_view(bytes, to - from));
+        use(std::string_view(RangePointer(editor_, from, to - from), to - from));
     }
 }
 

@@ -33,6 +33,7 @@
 #include "engine/LongLines.h"
 #include "platform/LongWork.h"
 #include "platform/OfferedText.h"
+#include "platform/ScintillaDirect.h"
 #include "engine/TableText.h"
 
 namespace morvane::platform {
@@ -136,8 +137,7 @@ ListEditor::ListEditor(QWidget* parent)
     // below that Scintilla keeps in the document (code page, EOL mode) come after this.
     ownDocument_ = SendScintillaPtrResult(SCI_GETDOCPOINTER);
     SendScintilla(SCI_ADDREFDOCUMENT, 0UL, ownDocument_);
-    auto* unstyled = reinterpret_cast<void*>(
-        SendScintilla(SCI_CREATEDOCUMENT, 0UL, static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
+    auto* unstyled = reinterpret_cast<void*>(SendDirect(*this, SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE));
     SendScintilla(SCI_SETDOCPOINTER, 0UL, unstyled);
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, unstyled);   // the editor's reference is the only one
 
@@ -348,8 +348,7 @@ std::string_view ListEditor::textBytes() const
     const long gap = SendScintilla(SCI_GETGAPPOSITION);
     const char* bytes;
     if (gap == length || gap < length - gap) {
-        static_assert(sizeof(long) >= sizeof(const char*), "Scintilla's pointer comes back as a long");
-        bytes = reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, 0UL, length));
+        bytes = RangePointer(*this, 0, static_cast<std::size_t>(length));
     } else {
         bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
     }

@@ -19,6 +19,7 @@
 #include "engine/LineRules.h"
 #include "platform/ListEditor.h"
 #include "platform/LongWork.h"
+#include "platform/ScintillaDirect.h"
 #include "engine/Threads.h"
 
 namespace morvane::platform {
@@ -234,8 +235,8 @@ void ListEditor::load(const KnownText& text, PreparedText& prepared) const
     // Made here, not on the UI thread: the loader reserves the text's room at once
     // (no copy as it grows), which zeroes it, a tenth of a second at 10,000,000 lines.
     // Making a loader reads and changes nothing of the editor.
-    loader = reinterpret_cast<ScintillaLoader*>(SendScintilla(
-        SCI_CREATELOADER, static_cast<unsigned long>(roomFor(text.bytes)), static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
+    loader = reinterpret_cast<ScintillaLoader*>(
+        SendDirect(*this, SCI_CREATELOADER, roomFor(text.bytes), SC_DOCUMENTOPTION_STYLES_NONE));
     if (loader == nullptr)
         throw std::bad_alloc();
     if (text.lineFeeds) {
