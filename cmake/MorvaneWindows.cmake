@@ -13,6 +13,10 @@ set(ICU_ROOT ${MORVANE_WINDOWS_PREFIX})
 set(ENV{PKG_CONFIG_LIBDIR} ${MORVANE_WINDOWS_PREFIX}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 
+# GCC 12's -Wrestrict misfires inside libstdc++'s own string code at -O3 ("text" +
+# std::string&&; GCC bug 105651), which Release uses here.
+add_compile_options(-Wno-restrict)
+
 # One folder: the programs, their DLLs, Qt's plugins in their subfolders.
 set(CMAKE_INSTALL_BINDIR . CACHE PATH "Programs and their DLLs (Windows: the top folder)")
 

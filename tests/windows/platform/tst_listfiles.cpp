@@ -8,12 +8,6 @@
 #include <memory>
 #include <random>
 
-#include <grp.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -434,35 +428,27 @@ private slots:
     // as the administrator, the save is made by a child process that became `nobody`.
     void anotherUsersFileIsRefused()
     {
-        if (::geteuid() != 0)
+        if (!testsupport::kPosixFiles)
+            QSKIP(testsupport::kNoPosixFiles);
+        if (!testsupport::isAdministrator())
             QSKIP("only the administrator can make a file of another user's to try this on");
         QTemporaryDir place;
-        QVERIFY(::chmod(QFile::encodeName(place.path()).constData(), 0777) == 0);
+        QVERIFY(testsupport::setMode(place.path(), 0777));
         const QString target = place.filePath(QStringLiteral("roots.txt"));
         QVERIFY(writeFile(target, "old\n"));
-        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0644) == 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            int code = 1;   // could not become nobody
-            if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) {
-                try {
-                    morvane::platform::writeListFile(target, "new\n");
-                    code = 2;   // written
-                } catch (const morvane::Exception& error) {
-                    code = std::string_view(error.what()).ends_with("Permission denied") ? 0 : 3;
-                }
+        QVERIFY(testsupport::setMode(target, 0644));
+        const int outcome = testsupport::runAsNobody([&] {
+            try {
+                morvane::platform::writeListFile(target, "new\n");
+                return 2;   // written
+            } catch (const morvane::Exception& error) {
+                return std::string_view(error.what()).ends_with("Permission denied") ? 0 : 3;
             }
-            ::_exit(code);
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
+        });
+        QCOMPARE(outcome, 0);
         QCOMPARE(readFile(target), QByteArray("old\n"));
-        struct stat kept {};
-        QCOMPARE(::stat(QFile::encodeName(target).constData(), &kept), 0);
-        QCOMPARE(kept.st_uid, uid_t{0});
-        QCOMPARE(kept.st_mode & 07777, mode_t{0644});
+        QCOMPARE(testsupport::ownerOf(target), 0u);
+        QCOMPARE(testsupport::modeOf(target), 0644u);
         QCOMPARE(QDir(place.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("roots.txt")});
     }
 

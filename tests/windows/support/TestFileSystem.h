@@ -9,8 +9,10 @@
 #include <QString>
 
 #ifndef _WIN32
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -26,6 +28,8 @@ inline bool setMode(const QString&, unsigned) { return false; }
 inline unsigned modeOf(const QString&) { return 0; }
 inline unsigned newFileMode() { return 0; }
 inline bool isAdministrator() { return false; }
+inline unsigned ownerOf(const QString&) { return 0; }
+inline int runAsNobody(const std::function<int()>&) { return 1; }
 inline std::function<void()> limitFileSize(long) { return {}; }
 
 #else
@@ -60,6 +64,29 @@ inline unsigned newFileMode()
 }
 
 inline bool isAdministrator() { return ::geteuid() == 0; }
+
+// The user id owning a file, ~0u if it cannot be read.
+inline unsigned ownerOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return ~0u;
+    return status.st_uid;
+}
+
+// Runs `work` in a child process that became the user `nobody` (the administrator's
+// to do): what `work` returned, or 1 if the child could not become nobody or died.
+inline int runAsNobody(const std::function<int()>& work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int code = 1;
+        if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) code = work();
+        ::_exit(code);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 1;
+    return WEXITSTATUS(status);
+}
 
 // Lets this process write no file past `bytes`: a disk that fills up part-way, for a
 // process that may not make a full file system of its own. Gives back what undoes it.
