@@ -23,7 +23,7 @@ private slots:
             text += "89860012345678901234\n";
         text += std::string("\0\xE4\xB8\xAD\r\nend", 8);
         ListEditor editor;
-        editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()),
+        editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<std::uintptr_t>(text.size()),
                              text.data());
         // Typing leaves the gap just after what was typed.
         const std::size_t typedAt = 1000;

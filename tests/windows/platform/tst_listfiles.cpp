@@ -78,8 +78,8 @@ public:
 
 void putText(ListEditor& editor, const QByteArray& bytes)
 {
-    editor.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, "");
-    editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
+    editor.SendScintilla(QsciScintillaBase::SCI_SETTEXT, std::uintptr_t{0}, "");
+    editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<std::uintptr_t>(bytes.size()),
                          bytes.constData());
     editor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     QCoreApplication::processEvents();   // the editor announces the change from the event loop

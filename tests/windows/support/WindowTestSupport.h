@@ -29,8 +29,8 @@ inline QByteArray bytesOf(const TfrmId& window)
 // somehow came to hold them would be).
 inline void putBytes(TfrmId& window, const QByteArray& bytes)
 {
-    window.Memo1->SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, "");
-    window.Memo1->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
+    window.Memo1->SendScintilla(QsciScintillaBase::SCI_SETTEXT, std::uintptr_t{0}, "");
+    window.Memo1->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<std::uintptr_t>(bytes.size()),
                                 bytes.constData());
 }
 
