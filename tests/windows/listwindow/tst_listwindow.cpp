@@ -287,7 +287,7 @@ private slots:
 
         // An edit made past every overridden call is still announced, once, from the
         // event loop.
-        editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 2UL, "\nd");
+        editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, std::uintptr_t{2}, "\nd");
         QCOMPARE(changes.count(), 6);
         QTRY_COMPARE(changes.count(), 7);
         QCOMPARE(window->labNum->text(), QStringLiteral("4个"));

@@ -27,7 +27,7 @@ private slots:
                              text.data());
         // Typing leaves the gap just after what was typed.
         const std::size_t typedAt = 1000;
-        editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(typedAt), "X");
+        editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<std::uintptr_t>(typedAt), "X");
         text.insert(typedAt, "X");
         const auto gap = [&] { return std::size_t(editor.SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION)); };
         const std::size_t g = typedAt + 1;
