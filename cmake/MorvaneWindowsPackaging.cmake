@@ -45,21 +45,53 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libwinpthread-1.d
                 OUTPUT_VARIABLE pthread_dll OUTPUT_STRIP_TRAILING_WHITESPACE)
 get_filename_component(gcc_dir ${gcc_dll} DIRECTORY)
 get_filename_component(pthread_dir ${pthread_dll} DIRECTORY)
+set(dll_dirs "${MORVANE_WINDOWS_PREFIX}/bin" "${MORVANE_WINDOWS_PREFIX}/lib" "${gcc_dir}" "${pthread_dir}")
 install(CODE "
+  cmake_policy(SET CMP0057 NEW)   # if(IN_LIST): an install script starts with no policies
   set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
   set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
   set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND \"${CMAKE_OBJDUMP}\")
-  file(GET_RUNTIME_DEPENDENCIES
-    EXECUTABLES \"$<TARGET_FILE:Morvane>\" \"$<TARGET_FILE:morvane-sets>\"
-    MODULES ${plugin_files}
-    DIRECTORIES \"${MORVANE_WINDOWS_PREFIX}/bin\" \"${MORVANE_WINDOWS_PREFIX}/lib\" \"${gcc_dir}\" \"${pthread_dir}\"
-    PRE_INCLUDE_REGEXES \"^(qt6|qscintilla|icu|libstdc|libgcc|libwinpthread)\"
-    PRE_EXCLUDE_REGEXES \".*\"
-    RESOLVED_DEPENDENCIES_VAR dlls
-    UNRESOLVED_DEPENDENCIES_VAR missing)
-  if(missing)
-    message(FATAL_ERROR \"DLLs not found for the Windows install: \${missing}\")
-  endif()
+  set(dirs \"${dll_dirs}\")
+  set(dlls \"\")
+  set(wanted \"$<TARGET_FILE:Morvane>;$<TARGET_FILE:morvane-sets>;${plugin_files}\")
+  # CMake looks for a PE file's DLLs by their names in lower case, as Windows' file
+  # names ignore case; here they do not (Qt6Core.dll): the DLLs it cannot find are
+  # looked for again ignoring case, and their own DLLs in turn.
+  while(wanted)
+    file(GET_RUNTIME_DEPENDENCIES
+      MODULES \${wanted}
+      DIRECTORIES \${dirs}
+      PRE_INCLUDE_REGEXES \"^(qt6|qscintilla|icu|libzip|libexpat|libstdc|libgcc|libwinpthread)\"
+      PRE_EXCLUDE_REGEXES \".*\"
+      RESOLVED_DEPENDENCIES_VAR resolved
+      UNRESOLVED_DEPENDENCIES_VAR missing)
+    set(wanted \"\")
+    foreach(dll IN LISTS resolved)
+      if(NOT dll IN_LIST dlls)
+        list(APPEND dlls \"\${dll}\")
+      endif()
+    endforeach()
+    foreach(name IN LISTS missing)
+      set(found \"\")
+      foreach(dir IN LISTS dirs)
+        file(GLOB candidates \"\${dir}/*.dll\" \"\${dir}/*.DLL\")
+        foreach(candidate IN LISTS candidates)
+          get_filename_component(base \"\${candidate}\" NAME)
+          string(TOLOWER \"\${base}\" lower)
+          if(lower STREQUAL name AND NOT found)
+            set(found \"\${candidate}\")
+          endif()
+        endforeach()
+      endforeach()
+      if(NOT found)
+        message(FATAL_ERROR \"DLL not found for the Windows install: \${name}\")
+      endif()
+      if(NOT found IN_LIST dlls)
+        list(APPEND dlls \"\${found}\")
+        list(APPEND wanted \"\${found}\")
+      endif()
+    endforeach()
+  endwhile()
   file(INSTALL \${dlls} DESTINATION \"\${CMAKE_INSTALL_PREFIX}\")
 ")
 
