@@ -18,8 +18,8 @@
 #include <QString>
 #include <QTimer>
 
-#include "Unit1/AuditFixes.h"
-#include "Unit1/AuditSummary.h"
+#include "statusbar/AuditFixes.h"
+#include "statusbar/AuditSummary.h"
 #include "engine/ListAudit.h"
 
 class QLabel;

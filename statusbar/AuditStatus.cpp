@@ -1,4 +1,4 @@
-#include "Unit1/AuditStatus.h"
+#include "statusbar/AuditStatus.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 
-#include "Unit1/BackgroundAudit.h"
+#include "statusbar/BackgroundAudit.h"
 #include "platform/EditorLines.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/LongWork.h"
