@@ -34,32 +34,15 @@ void ReshapedFeed::feed(std::string_view piece)
         list_.feed(piece);
         return;
     }
-    piece = breaks_.join(piece);
-    if (piece.empty()) return;
-    if (!carried_.empty()) {
-        const std::size_t at = FindBreak(piece);
-        carried_.append(piece.substr(0, at));
-        if (at == piece.size()) return;
-        line(carried_);
-        carried_.clear();
-        piece.remove_prefix(PastBreak(piece, at));
-    }
-    const std::size_t whole = piece.find_last_of("\r\n") + 1;   // 0 when none
-    wholeLines(piece.substr(0, whole));
-    carried_.assign(piece.substr(whole));
+    piece = carried_.join(piece, [&](std::string_view l) { line(l); });
+    if (!piece.empty()) wholeLines(carried_.wholeLines(piece));
 }
 
-void ReshapedFeed::reset()
-{
-    carried_.clear();
-    breaks_.reset();
-}
+void ReshapedFeed::reset() { carried_.reset(); }
 
 void ReshapedFeed::finish()
 {
-    if (!carried_.empty()) line(carried_);
-    carried_.clear();
-    breaks_.reset();
+    carried_.finish([&](std::string_view l) { line(l); });
     list_.finish();
 }
 
