@@ -90,20 +90,8 @@ std::string_view ReshapedFeed::tidied(std::string_view line)
 
 bool ReshapedFeed::reshaped(std::string_view line)
 {
-    if (how_.split) {
-        split_.resize(line.size() + 1);
-        const std::size_t n = SplitLine(line, split_.data());
-        if (n != kLineKept) {
-            // Each piece between LFs is a line, empty ones too (a split never leaves one).
-            std::string_view rest(split_.data(), n);
-            for (;;) {
-                const std::size_t lf = rest.find('\n');
-                list_.append(tidied(rest.substr(0, lf)));
-                if (lf == std::string_view::npos) return true;
-                rest.remove_prefix(lf + 1);
-            }
-        }
-    }
+    if (how_.split && RewriteLine(line, SplitLine, split_, [&](std::string_view l) { list_.append(tidied(l)); }))
+        return true;
     const std::string_view tidy = tidied(line);
     if (tidy.data() == line.data() && tidy.size() == line.size()) return false;
     list_.append(tidy);

@@ -8,12 +8,15 @@
 
 #include "engine/IdList.h"
 #include "engine/IdentifierSplit.h"
+#include "engine/LineRewrite.h"
 #include "engine/LineRules.h"
 #include "engine/ListAudit.h"
 #include "engine/ReshapedFeed.h"
 #include "engine/StreamedList.h"
+#include "tests/engine/TestSupport.h"
 
 using namespace morvane;
+using morvane::test::FixedText;
 
 namespace {
 
