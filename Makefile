@@ -11,12 +11,38 @@ CONFIGURE = cmake -S . -B $(1) -G "$(GENERATOR)" $(if $(WERROR),-DMORVANE_WERROR
 # The system's own directories need root; a prefix of your own does not.
 SUDO = $(if $(filter 0,$(shell id -u)),,$(if $(shell test -w $(PREFIX) && echo y),,sudo))
 
-.PHONY: all deps configure program build run test test-sanitize package install uninstall clean
+.PHONY: all deps windows-deps windows test-windows configure program build run test test-sanitize package install uninstall clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
+
+# The Windows toolchain (about an hour on two cores, once): see README.
+windows-deps:
+	@bash scripts/windows-deps.sh
+
+# Morvane for Windows, cross-built with MinGW-w64 against that toolchain, into
+# $(WINDOWS_BUILD): Morvane-<version>-win64-setup.exe and Morvane-<version>-win64.zip.
+WINDOWS_BUILD  ?= build-windows
+WINDOWS_PREFIX ?= $(shell bash scripts/windows-cache.sh)/current
+WINDOWS_READY   = test -f $(WINDOWS_PREFIX)/.stamps/complete || \
+	{ echo "No Windows toolchain in $(WINDOWS_PREFIX): make windows-deps builds it (see README)"; exit 1; }
+
+windows:
+	@$(WINDOWS_READY)
+	cmake -S . -B $(WINDOWS_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
+	      -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_PREFIX)/lib/cmake/Qt6/qt.toolchain.cmake \
+	      -DMORVANE_WINDOWS_PREFIX=$(WINDOWS_PREFIX) -DBUILD_TESTING=ON $(if $(WERROR),-DMORVANE_WERROR=$(WERROR))
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cd $(WINDOWS_BUILD) && cpack
+
+# Every test of the Windows build under Wine (on a virtual display: Qt's offscreen
+# platform still makes windows Wine draws), and morvane-sets.exe against the Linux
+# build's morvane-sets byte for byte.
+test-windows: windows program
+	cmake $(WINDOWS_BUILD) -DMORVANE_LINUX_SETS=$(CURDIR)/$(BUILD)/tools/morvane-sets
+	cd $(WINDOWS_BUILD) && xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j $(JOBS)
 
 # Configured once with the defaults; `make test` and the options given to cmake later
 # stay in the cache.
@@ -70,4 +96,4 @@ uninstall:
 	rm -f $(BUILD)/install_manifest.txt
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE)
+	rm -rf $(BUILD) $(SANITIZE) $(WINDOWS_BUILD)

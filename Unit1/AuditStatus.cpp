@@ -12,8 +12,6 @@
 #include <QStatusBar>
 #include <QToolButton>
 
-#include <Qsci/qsciscintilla.h>
-
 #include "Unit1/BackgroundAudit.h"
 #include "platform/EditorLines.h"
 #include "platform/ErrorDisplay.h"
@@ -235,7 +233,7 @@ AuditStatus::Watched& AuditStatus::watch(TfrmId& window)
     const auto [entry, added] = watched_.try_emplace(&window);
     if (added) {
         const TfrmId* key = &window;
-        connect(window.Memo1, &QsciScintilla::textChanged, this, [this, key] {
+        connect(window.Memo1, &platform::ListEditor::textChanged, this, [this, key] {
             const auto it = watched_.find(key);
             if (it != watched_.end())
                 ++it->second.generation;

@@ -5,9 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include <Qsci/qsciscintillabase.h>
-
-#include "platform/EditorQueries.h"
+#include "platform/EditorLines.h"
 #include "engine/Exception.h"
 #include "platform/LongWork.h"
 
@@ -96,7 +94,7 @@ void BackgroundAudit::copySlice()
         return;
     }
     if (!job.copy) {
-        job.size = static_cast<std::size_t>(job.editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+        job.size = platform::EditorLines(*job.editor).bytes();
         // And the NUL each copied range ends in. Out of memory, no audit: as when the
         // worker fails, and never an exception out of a timer.
         job.copy.reset(new (std::nothrow) char[job.size + 1]);
@@ -112,7 +110,7 @@ void BackgroundAudit::copySlice()
     // typed where it was).
     const std::size_t n = std::min(sliceBytes, job.size - job.copied);
     if (n > 0)
-        platform::copyTextRange(*job.editor, job.copied, n, job.copy.get() + job.copied);
+        platform::EditorLines(*job.editor).copyRange(job.copied, n, job.copy.get() + job.copied);
     job.copied += n;
     if (job.copied == job.size) {
         slices_.stop();

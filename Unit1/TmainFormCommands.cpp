@@ -25,8 +25,6 @@ using morvane::Repeats;
 using morvane::SetOperation;
 using morvane::StreamedList;
 using morvane::platform::EditorLines;
-using morvane::platform::LongWork;
-using morvane::platform::RunOffUiThread;
 using morvane::platform::ShowStep;
 
 namespace {
@@ -80,34 +78,31 @@ TfrmId& TmainForm::openResult(const QAction& command, SetOperation op, bool swap
 
 void TmainForm::showResult(const QAction& command, SetOperation op, TfrmId* x, TfrmId* y, Repeats repeats)
 {
-    const LongWork work(command.text().toStdString());
-    // The lists are read straight from the editors' bytes, x on a second thread, off
-    // this one; no input reaches the editors meanwhile.
+    // One trip off the UI thread, inside the command's own long work: the lists read
+    // straight from the editors' bytes (x on a second thread; no input reaches the
+    // editors meanwhile), the result prepared and its text built. It is built before
+    // its window opens: a cancel or a failure meanwhile leaves every window where it
+    // stood. It goes in only once the windows are tiled, so that its lines are laid out
+    // once, at their final width; it is the text the window opens with: there is
+    // nothing to undo to.
     const std::string_view textX = EditorLines(*input(x).Memo1).text();
     const std::string_view textY = EditorLines(*input(y).Memo1).text();
     const bool swapped = x == frmId_b;
+    std::optional<morvane::OperationResult> result;
+    EditorLines::PreparedText text = EditorLines(*input(x).Memo1).prepare([&] {
+        {
+            StreamedList listX, listY;
+            ShowStep(swapped ? "读取B和A" : "读取A和B");
+            morvane::platform::readTexts(textX, textY, listX, listY);
+            ShowStep("排序");
+            result.emplace(morvane::PrepareOperation(op, listX, listY));
+        }
+        ShowStep("写入结果");
+        return morvane::platform::ResultText(*result);
+    });
     const auto matchFirst19 = [this, &command, op, swapped] {
         showFirst19Result(command, op, swapped);
     };
-    std::optional<morvane::OperationResult> result;
-    {
-        StreamedList listX, listY;
-        ShowStep(swapped ? "读取B和A" : "读取A和B");
-        RunOffUiThread([&] { morvane::platform::readTexts(textX, textY, listX, listY); });
-        ShowStep("排序");
-        RunOffUiThread([&] {
-            result.emplace(morvane::PrepareOperation(op, listX, listY));
-            result->bytes();   // the editor makes room for it before it changes
-        });
-    }
-
-    // The result's text is built before its window opens: a cancel or a failure
-    // meanwhile leaves every window where it stood. It goes in only once the windows
-    // are tiled, so that its lines are laid out once, at their final width; it is the
-    // text the window opens with: there is nothing to undo to.
-    ShowStep("写入结果");
-    EditorLines::PreparedText text = EditorLines(*input(x).Memo1).prepare(
-        [&](const morvane::BlockSink& sink) { result->write(sink); }, result->bytes());
     TfrmId& window = openResult(command, op, swapped, repeats, morvane::Matching::WholeLines, matchFirst19);
     fillResult(window, [&](EditorLines& editor) { editor.replace(std::move(text), EditorLines::History::Forgotten); });
 }

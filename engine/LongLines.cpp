@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include <string.h>   // memrchr
-
 #include "engine/IccidConversion.h"
 #include "engine/IdentifierSplit.h"
 #include "engine/LineRules.h"
@@ -23,9 +21,10 @@ std::size_t findLongLine(std::string_view text, std::size_t start) noexcept
 {
     while (start < text.size()) {
         const std::size_t window = std::min(kLongLineBytes + 1, text.size() - start);
-        const void* lastBreak = ::memrchr(text.data() + start, '\n', window);
-        if (lastBreak == nullptr) return window > kLongLineBytes ? start : npos;
-        start = static_cast<std::size_t>(static_cast<const char*>(lastBreak) - text.data()) + 1;
+        // Backwards from the window's end: with short lines the last break is near it.
+        const std::size_t lastBreak = text.substr(start, window).rfind('\n');
+        if (lastBreak == npos) return window > kLongLineBytes ? start : npos;
+        start += lastBreak + 1;
     }
     return npos;
 }

@@ -7,12 +7,9 @@
 #include <stdexcept>
 #include <utility>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 #include "engine/LineRules.h"
 #include "engine/internal/ListForm.h"
+#include "engine/System.h"
 
 namespace morvane {
 
@@ -32,49 +29,22 @@ StreamedList::Pending& StreamedList::Pending::operator=(Pending&& other) noexcep
 
 namespace {
 
-// Room for a line begun in one piece and not ended: mapped pages of its own, grown by
-// remapping them (no copy, never the old and the new room at once), and given back
-// whole when it goes, so that a line with no end (/dev/zero) holds no more than its
-// bytes on its way to the limit.
-char* resize(char* data, std::size_t old, std::size_t size)
-{
-#ifdef __linux__
-    void* p = data ? ::mremap(data, old, size, MREMAP_MAYMOVE)
-                   : ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    return static_cast<char*>(p);
-#else
-    (void)old;
-    void* p = std::realloc(data, size);
-    if (!p) throw std::bad_alloc();
-    return static_cast<char*>(p);
-#endif
-}
-
-void release(char* data, std::size_t size) noexcept
-{
-    if (!data) return;
-#ifdef __linux__
-    ::munmap(data, size);
-#else
-    (void)size;
-    std::free(data);
-#endif
-}
+// A line begun in one piece and not ended has room of its own, grown without a copy
+// and given back whole when it goes (system::GrowRoom), so that a line with no end
+// (/dev/zero) holds no more than its bytes on its way to the limit.
+constexpr std::size_t kMaxLine = std::size_t(1) << 32;   // IdList's offsets
 
 } // namespace
 
-StreamedList::Pending::~Pending() { release(data_, capacity_); }
+StreamedList::Pending::~Pending() { system::FreeRoom(data_, capacity_); }
 
 void StreamedList::Pending::append(std::string_view text)
 {
-    // A line of a list is at most 4 GB (IdList's offsets).
-    constexpr std::size_t kMaxLine = std::size_t(1) << 32;
     constexpr std::size_t kFirstRoom = std::size_t(1) << 16;
     if (text.size() > capacity_ - size_) {
         if (text.size() > kMaxLine - size_) throw std::length_error("a line of more than 4 GB");
         const std::size_t want = std::min(std::max({size_ + text.size(), 2 * capacity_, kFirstRoom}), kMaxLine);
-        data_ = resize(data_, capacity_, want);
+        data_ = system::GrowRoom(data_, capacity_, want, kMaxLine);
         capacity_ = want;
     }
     if (!text.empty()) std::memcpy(data_ + size_, text.data(), text.size());

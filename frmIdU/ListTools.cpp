@@ -61,26 +61,24 @@ void RunLineTool(ListEditor& editor, morvane::LineRewrite rewrite)
 
 void DedupeList(ListEditor& editor)
 {
-    const platform::LongWork work("去重");
     // Read straight from the editor's bytes, in two halves at once (split after a
-    // line break): the union of the halves is the list sorted, each line once.
+    // line break): the union of the halves is the list sorted, each line once. Read,
+    // sorted and written in one trip off the UI thread.
     EditorLines lines(editor);
     const std::string_view text = lines.text();
     const std::size_t split = morvane::Halfway(text);
     std::optional<morvane::OperationResult> result;
-    {
-        StreamedList first, second;
-        platform::ShowStep("读取");
-        platform::RunOffUiThread(
-            [&] { morvane::platform::readTexts(text.substr(0, split), text.substr(split), first, second); });
-        platform::ShowStep("排序");
-        platform::RunOffUiThread([&] {
+    lines.replace(lines.prepare([&] {
+        {
+            StreamedList first, second;
+            platform::ShowStep("读取");
+            morvane::platform::readTexts(text.substr(0, split), text.substr(split), first, second);
+            platform::ShowStep("排序");
             result.emplace(morvane::PrepareOperation(morvane::SetOperation::Unite, first, second));
-            result->bytes();
-        });
-    }
-    platform::ShowStep("写入结果");
-    lines.replace([&](const morvane::BlockSink& sink) { result->write(sink); }, result->bytes());
+        }
+        platform::ShowStep("写入结果");
+        return platform::ResultText(*result);
+    }));
 }
 
 } // namespace morvane::listwindow

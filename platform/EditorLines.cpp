@@ -4,15 +4,12 @@
 #include <cstdint>
 #include <utility>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include <Qsci/qsciscintilla.h>
 
 #include "engine/IdList.h"
+#include "platform/EditorQueries.h"
 #include "engine/SetOperations.h"
+#include "engine/System.h"
 
 namespace morvane::platform {
 
@@ -48,21 +45,6 @@ long documentLength(const ListEditor& editor)
     return editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
 }
 
-// Hands the whole pages of [from, to) back to the system.
-void givePagesBack(const char* from, const char* to) noexcept
-{
-#ifdef __linux__
-    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
-    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(to) / page * page;
-    if (end > start)
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
-#else
-    (void)from;
-    (void)to;
-#endif
-}
-
 // The slices a text goes to the editor in: small enough that a cancel is heard soon.
 constexpr std::size_t textSlice = std::size_t{16} << 20;
 
@@ -74,7 +56,7 @@ bool WriteGivingBack(std::string_view text, const std::function<bool(std::string
         const std::size_t n = std::min(textSlice, text.size() - at);
         if (!sink(text.substr(at, n)))
             return false;
-        givePagesBack(text.data() + at, text.data() + at + n);
+        system::GivePagesBack(text.data() + at, text.data() + at + n);
         at += n;
     }
     return true;
@@ -123,6 +105,16 @@ std::size_t EditorLines::count() const
     return static_cast<std::size_t>(lastEmpty ? lines - 1 : lines);
 }
 
+std::size_t EditorLines::bytes() const
+{
+    return static_cast<std::size_t>(documentLength(editor_));
+}
+
+void EditorLines::copyRange(std::size_t from, std::size_t length, char* to) const
+{
+    copyTextRange(editor_, from, length, to);
+}
+
 std::size_t EditorLines::lineAt(std::size_t position) const
 {
     return static_cast<std::size_t>(
@@ -161,6 +153,16 @@ EditorLines::PreparedText EditorLines::prepare(const IdList& list) const
     for (std::size_t i = 0, n = list.count(); i < n; ++i)
         bytes += list.line(i).size() + 1;
     return prepare([&list](const auto& sink) { WriteLines(list, sink); }, bytes);
+}
+
+EditorLines::PreparedText EditorLines::prepare(const std::function<KnownText()>& make) const
+{
+    return editor_.prepareText(make);
+}
+
+ListEditor::KnownText ResultText(OperationResult& result)
+{
+    return {[&result](const auto& sink) { result.write(sink); }, result.bytes(), result.lines()};
 }
 
 void EditorLines::replace(PreparedText text, History history)

@@ -12,6 +12,7 @@
 
 namespace morvane {
 class IdList;
+class OperationResult;
 }
 
 namespace morvane::platform {
@@ -33,6 +34,12 @@ public:
     // Scintilla's gap left where it is.
     void readSelection(const std::function<void(std::string_view slice)>& use) const;
     std::size_t count() const;
+    // The text's length in bytes.
+    std::size_t bytes() const;
+    // Copies bytes [from, from + length) of text() to `to`, which has room for a NUL
+    // after them, reading around Scintilla's gap without moving it: a text read a slice
+    // at a time between turns of the event loop moves nothing the next key would.
+    void copyRange(std::size_t from, std::size_t length, char* to) const;
     // The line that holds byte `position` of text(): the number of lines before it
     // when a line starts there.
     std::size_t lineAt(std::size_t position) const;
@@ -49,11 +56,20 @@ public:
     using PreparedText = ListEditor::PreparedText;
     PreparedText prepare(const ListEditor::TextWriter& write, std::size_t bytes) const;
     PreparedText prepare(const IdList& list) const;
+    // The same with the maker's own long work first, in one trip off the UI thread
+    // (ListEditor::prepareText).
+    using KnownText = ListEditor::KnownText;
+    PreparedText prepare(const std::function<KnownText()>& make) const;
     void replace(PreparedText text, History history = History::Recorded);
 
 private:
     ListEditor& editor_;
 };
+
+// A set operation's result as the editor takes it: the engine ends every line in one
+// LF and knows how many there are, and no line of a list holds a CR. `result` must
+// outlive the writing.
+ListEditor::KnownText ResultText(OperationResult& result);
 
 // Writes `text` to `sink` a slice at a time, handing each slice's whole pages back to the
 // system once the sink has its copy (read again, they give zeros): a text built only to

@@ -39,9 +39,11 @@ QString askForFile(QWidget* parent, FileDialogMode mode)
 
     // Qt's dialog keeps its state (folders visited, its layout) in the user's
     // QtProject.conf as it closes. The program keeps no settings: that goes to a
-    // folder of this run's own, removed when the program ends.
+    // folder of this run's own, removed when the program ends. In a file there on
+    // every system: Windows' own format would be the registry.
     static QTemporaryDir runState;
     if (runState.isValid()) {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, runState.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, runState.path());
     }

@@ -181,6 +181,18 @@ public:
         std::size_t written_ = 0, lineFeeds_ = 0;
     };
     PreparedText prepareText(const TextWriter& write, std::size_t bytes) const;
+    // A text as its maker knows it once its own long work is done (reading, sorting):
+    // its size and, when the maker knows that no line holds a CR, how many line feeds
+    // it has. Such a text goes to Scintilla piece by piece as it is written, neither
+    // scanned again nor copied on the way.
+    struct KnownText {
+        TextWriter write;
+        std::size_t bytes = 0;
+        std::optional<std::size_t> lineFeeds;
+    };
+    // prepareText with the maker's own work in the same trip off the UI thread: `make`
+    // runs there first, and its text is built right after.
+    PreparedText prepareText(const std::function<KnownText()>& make) const;
     void showPrepared(PreparedText text, History history, std::size_t caret = 0);
     // Forgets every step undo could take back, and every step redo could.
     void forgetHistory();
@@ -254,6 +266,8 @@ private:
     // smaller ones go in as typing does.
     static constexpr std::size_t largeEdit = 65'536;
     std::size_t selectedBytes() const;
+    // Builds `text` into `prepared`'s new document, off the UI thread.
+    void load(const KnownText& text, PreparedText& prepared) const;
     // Inserts `text` (UTF-8, LF breaks) in place of the selection, as one change; in
     // long work, in slices shown as `step`, or as a new document when the text is at
     // least as large as the rest of the list.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -180,66 +181,112 @@ void ListEditor::replaceDocument(const TextWriter& write, std::size_t bytes, His
     showPrepared(prepareText(write, bytes), history, caret);
 }
 
+namespace {
+
+// A little more than the text: a gap at its end, so that the first key typed there
+// does not make Scintilla copy the whole text into a larger buffer.
+std::size_t roomFor(std::size_t bytes)
+{
+    return bytes + bytes / 32 + (std::size_t{64} << 10);
+}
+
+// What building a text of `bytes` takes, tried before it begins: the new text, a
+// line table for lines of about an ICCID's length, the blocks under way. A text that
+// then needs more may still fail to grow, which leaves the shown text alone.
+void trySpareFor(std::size_t bytes)
+{
+    ListEditor::makeSpare(roomFor(bytes) + ListEditor::lineTableBytes(bytes / 20) + PieceHandover::mostHeld(bytes));
+}
+
+} // namespace
+
 ListEditor::PreparedText ListEditor::prepareText(const TextWriter& write, std::size_t bytes) const
 {
-    // A little more than the text: a gap at its end, so that the first key typed there
-    // does not make Scintilla copy the whole text into a larger buffer.
-    const std::size_t room = bytes + bytes / 32 + (std::size_t{64} << 10);
     // The memory is tried before the event loop turns for the work (the window's own
-    // handlers must not be the ones to run out): the new text, a line table for lines
-    // of about an ICCID's length, the blocks under way. A text that then needs more may
-    // still fail to grow, which leaves the shown text alone.
-    makeSpare(room + lineTableBytes(bytes / 20) + PieceHandover::mostHeld(bytes));
+    // handlers must not be the ones to run out).
+    trySpareFor(bytes);
     PreparedText prepared;
-    ScintillaLoader*& loader = prepared.loader_;
-    std::size_t& written = prepared.written_;
-    std::size_t& lineFeeds = prepared.lineFeeds_;
+    const KnownText text{write, bytes, std::nullopt};
+    RunOffUiThread([&] { load(text, prepared); });
+    if (CancelRequested())
+        throw Cancelled();
+    return prepared;
+}
+
+ListEditor::PreparedText ListEditor::prepareText(const std::function<KnownText()>& make) const
+{
+    PreparedText prepared;
     RunOffUiThread([&] {
-        // Made here, not on the UI thread: the loader reserves the text's room at once
-        // (no copy as it grows), which zeroes it, a tenth of a second at 10,000,000
-        // lines. Making a loader reads and changes nothing of the editor.
-        loader = reinterpret_cast<ScintillaLoader*>(SendScintilla(
-            SCI_CREATELOADER, static_cast<unsigned long>(room), static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
-        if (loader == nullptr)
-            throw std::bad_alloc();
-        // Scintilla takes the pieces on a thread of its own while the writer makes the
-        // next ones (a result is written from the keys as it goes).
-        PieceHandover handover(bytes);
-        const Failures failed = RunBesideCatching(
-            [&] {
-                // No line of the editor holds a CR (normaliseBreaks); a CR LF pair may
-                // come split across two pieces.
-                PieceBreaks breaks;
-                std::string normalised;
-                handover.take([&](std::string_view piece) {
-                    piece = breaks.join(piece);
-                    if (piece.empty())
-                        return;
-                    if (normaliseBreaks(piece, normalised))
-                        piece = normalised;
-                    if (addData(*loader, piece) != kLoaderOk)
-                        throw std::bad_alloc();
-                    written += piece.size();
-                    lineFeeds += CountLineFeeds(piece);
-                });
-            },
-            [&] {
-                try {
-                    write([&](std::string_view piece) { return !CancelRequested() && handover.give(piece); });
-                } catch (...) {
-                    handover.close();
-                    throw;
-                }
-                handover.close();
-            });
-        if (failed.beside)
-            std::rethrow_exception(failed.beside);
-        if (failed.here)
-            std::rethrow_exception(failed.here);
+        const KnownText text = make();
+        // Tried as soon as the size is known, before anything is built.
+        trySpareFor(text.bytes);
+        load(text, prepared);
     });
     if (CancelRequested())
         throw Cancelled();
     return prepared;
+}
+
+void ListEditor::load(const KnownText& text, PreparedText& prepared) const
+{
+    ScintillaLoader*& loader = prepared.loader_;
+    std::size_t& written = prepared.written_;
+    // Made here, not on the UI thread: the loader reserves the text's room at once
+    // (no copy as it grows), which zeroes it, a tenth of a second at 10,000,000 lines.
+    // Making a loader reads and changes nothing of the editor.
+    loader = reinterpret_cast<ScintillaLoader*>(SendScintilla(
+        SCI_CREATELOADER, static_cast<unsigned long>(roomFor(text.bytes)), static_cast<long>(SC_DOCUMENTOPTION_STYLES_NONE)));
+    if (loader == nullptr)
+        throw std::bad_alloc();
+    if (text.lineFeeds) {
+        // Its maker vouches for its breaks and counted its lines: each piece goes
+        // straight in, in the writer's turn, while its other threads write the next.
+        prepared.lineFeeds_ = *text.lineFeeds;
+        text.write([&](std::string_view piece) {
+            if (CancelRequested())
+                return false;
+            if (addData(*loader, piece) != kLoaderOk)
+                throw std::bad_alloc();
+            written += piece.size();
+            return true;
+        });
+        return;
+    }
+    // Scintilla takes the pieces on a thread of its own while the writer makes the
+    // next ones.
+    PieceHandover handover(text.bytes);
+    std::size_t& lineFeeds = prepared.lineFeeds_;
+    const Failures failed = RunBesideCatching(
+        [&] {
+            // No line of the editor holds a CR (normaliseBreaks); a CR LF pair may
+            // come split across two pieces.
+            PieceBreaks breaks;
+            std::string normalised;
+            handover.take([&](std::string_view piece) {
+                piece = breaks.join(piece);
+                if (piece.empty())
+                    return;
+                if (normaliseBreaks(piece, normalised))
+                    piece = normalised;
+                if (addData(*loader, piece) != kLoaderOk)
+                    throw std::bad_alloc();
+                written += piece.size();
+                lineFeeds += CountLineFeeds(piece);
+            });
+        },
+        [&] {
+            try {
+                text.write([&](std::string_view piece) { return !CancelRequested() && handover.give(piece); });
+            } catch (...) {
+                handover.close();
+                throw;
+            }
+            handover.close();
+        });
+    if (failed.beside)
+        std::rethrow_exception(failed.beside);
+    if (failed.here)
+        std::rethrow_exception(failed.here);
 }
 
 void ListEditor::showPrepared(PreparedText text, History history, std::size_t caret)

@@ -14,6 +14,7 @@
 #include "engine/Exception.h"
 #include "engine/LineRules.h"
 #include "engine/Orders.h"
+#include "engine/System.h"
 
 namespace morvane::internal {
 
@@ -144,14 +145,7 @@ std::string IcuLocaleFromPosix(std::string_view posix)
     return result;
 }
 
-std::string PosixCollationLocale()
-{
-    for (const char* name : {"LC_ALL", "LC_COLLATE", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return value;
-    }
-    return {};
-}
+std::string PosixCollationLocale() { return system::CollationLocaleName(); }
 
 const UCollator* Collator()
 {

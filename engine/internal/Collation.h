@@ -13,7 +13,8 @@ namespace morvane::internal {
 std::string IcuLocaleFromPosix(std::string_view posix);
 
 // The locale value the environment names for collation: LC_ALL, then LC_COLLATE,
-// then LANG, the first one set and non-empty; "" when none is.
+// then LANG, the first one set and non-empty; else the system's own setting where it
+// has one apart from the environment (Windows); "" when there is none.
 std::string PosixCollationLocale();
 
 // The collator of the environment's locale at secondary strength, built at first use.

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include <sys/mman.h>
+#include "engine/System.h"
 
 namespace morvane::internal {
 
@@ -65,11 +65,10 @@ public:
         Slots s;
         const std::size_t bytes = count * sizeof(std::uint64_t);
         if (bytes >= huge) {
-            s.p_ = static_cast<std::uint64_t*>(std::aligned_alloc(huge, (bytes + huge - 1) / huge * huge));
+            s.p_ = static_cast<std::uint64_t*>(system::AllocateAligned(huge, bytes));
             if (!s.p_) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-            ::madvise(s.p_, bytes, MADV_HUGEPAGE);
-#endif
+            s.aligned_ = true;
+            system::AdviseHugePages(s.p_, bytes);
             std::memset(s.p_, 0, bytes);
         } else {
             s.p_ = static_cast<std::uint64_t*>(std::calloc(count, sizeof(std::uint64_t)));
@@ -78,18 +77,26 @@ public:
         return s;
     }
     Slots() = default;
-    Slots(Slots&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    Slots(Slots&& o) noexcept : p_(std::exchange(o.p_, nullptr)), aligned_(o.aligned_) {}
     Slots& operator=(Slots&& o) noexcept
     {
         std::swap(p_, o.p_);
+        std::swap(aligned_, o.aligned_);
         return *this;
     }
-    ~Slots() { std::free(p_); }
+    ~Slots()
+    {
+        if (aligned_)
+            system::FreeAligned(p_);
+        else
+            std::free(p_);
+    }
     std::uint64_t& operator[](std::size_t i) noexcept { return p_[i]; }
     const std::uint64_t& operator[](std::size_t i) const noexcept { return p_[i]; }
 
 private:
     std::uint64_t* p_ = nullptr;
+    bool aligned_ = false;   // from AllocateAligned, which has its own free on Windows
 };
 
 // A set of lines by open addressing: each slot holds the top 32 bits of a line's hash

@@ -7,26 +7,11 @@
 #include <cstdint>
 #include <memory>
 
-#include <sys/mman.h>
+#include "engine/System.h"
 
 namespace morvane::internal {
 
-// Has the kernel map the pages of a large buffer about to be written, in one call
-// rather than one fault a page. A hint: where the kernel cannot, nothing happens.
-inline void Prefault(void* data, std::size_t bytes) noexcept
-{
-#ifdef MADV_POPULATE_WRITE
-    constexpr std::size_t kWorthIt = std::size_t(1) << 20;
-    constexpr std::uintptr_t kPage = 4096;
-    if (bytes < kWorthIt) return;
-    const auto from = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
-    const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kPage - 1);
-    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
+using system::Prefault;
 
 // An uninitialised array of n trivially copyable T.
 template <class T>

@@ -38,20 +38,20 @@ TEST(Locale, ReloadFollowsTheEnvironment)
 {
     // In English "ä" sorts with "a"; in Swedish it comes after "z".
     EXPECT_EQ(Sorted({"z", "\xc3\xa4", "a"}), (Lines{"a", "\xc3\xa4", "z"}));
-    ::setenv("LC_ALL", "sv_SE.UTF-8", 1);
+    SetEnvironment("LC_ALL", "sv_SE.UTF-8");
     ReloadCollationLocale();
     EXPECT_EQ(CollationLocale(), "sv_SE");
     EXPECT_EQ(Sorted({"z", "\xc3\xa4", "a"}), (Lines{"a", "z", "\xc3\xa4"}));
-    ::unsetenv("LC_ALL");
-    ::setenv("LC_COLLATE", "de_DE.UTF-8@colNumeric=yes", 1);
+    SetEnvironment("LC_ALL", nullptr);
+    SetEnvironment("LC_COLLATE", "de_DE.UTF-8@colNumeric=yes");
     ReloadCollationLocale();
     EXPECT_EQ(CollationLocale(), "de_DE");
     EXPECT_EQ(Sorted({"a10", "a9"}), (Lines{"a10", "a9"}));   // never numeric
-    ::unsetenv("LC_COLLATE");
-    ::setenv("LANG", "C", 1);
+    SetEnvironment("LC_COLLATE", nullptr);
+    SetEnvironment("LANG", "C");
     ReloadCollationLocale();
     EXPECT_EQ(CollationLocale(), "");
-    ::setenv("LC_ALL", "en_US.UTF-8", 1);
+    SetEnvironment("LC_ALL", "en_US.UTF-8");
     ReloadCollationLocale();
 }
 
@@ -71,7 +71,7 @@ TEST(Locale, ShapedIccidsSortInTheTotalOrderEverywhere)
         if (k % 3 == 0) lines.push_back(s);            // bare beside padded: two shapes merged
     }
     for (const char* locale : {"en_US", "cs_CZ", "th_TH", "fr_CA", "sv_SE", "ja_JP", "tr_TR", "ar_EG", "zh_CN"}) {
-        ::setenv("LC_ALL", (std::string(locale) + ".UTF-8").c_str(), 1);
+        SetEnvironment("LC_ALL", (std::string(locale) + ".UTF-8").c_str());
         ReloadCollationLocale();
         Lines expected = lines;
         std::sort(expected.begin(), expected.end(),
@@ -82,7 +82,7 @@ TEST(Locale, ShapedIccidsSortInTheTotalOrderEverywhere)
         unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
         EXPECT_EQ(LinesOf(Unite(ListOf(half), ListOf(lines))), unique) << locale;
     }
-    ::setenv("LC_ALL", "en_US.UTF-8", 1);
+    SetEnvironment("LC_ALL", "en_US.UTF-8");
     ReloadCollationLocale();
 }
 

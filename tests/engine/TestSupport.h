@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the engine tests.
 
+#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -44,6 +45,20 @@ inline std::optional<std::string> FixedText(std::string_view text, LineRewrite f
     walk.rewrite(fix);
     if (!walk.written()) return std::nullopt;
     return std::string(walk.finish());
+}
+
+// Sets (or, given nullptr, removes) an environment variable of this process; the C
+// runtime's own call on Windows, where an empty value removes the variable too.
+inline void SetEnvironment(const char* name, const char* value)
+{
+#ifdef _WIN32
+    ::_putenv_s(name, value ? value : "");
+#else
+    if (value)
+        ::setenv(name, value, 1);
+    else
+        ::unsetenv(name);
+#endif
 }
 
 } // namespace morvane::test

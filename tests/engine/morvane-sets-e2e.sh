@@ -4,11 +4,20 @@
 # --list), --split, --ungroup, --match-first and the check-digit warning; --trim and
 # --distinct against a model; a failing input or output that must end the run.
 # Usage: morvane-sets-e2e.sh PATH/TO/morvane-sets
+# With MORVANE_SETS_WINDOWS=1 (the Windows build under Wine), what only a POSIX
+# system has (/dev/stdin, FIFOs, names that are not UTF-8, address-space limits) is
+# skipped with its reason.
 set -u
 bin=${1:?path to morvane-sets}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 failures=0
+windows=${MORVANE_SETS_WINDOWS:-0}
+posix_only() { # NAME: true on POSIX; on Windows says why NAME is skipped
+    ((windows)) || return 0
+    echo "skip $1: POSIX only (Windows has no /dev/stdin, FIFOs, non-UTF-8 names or address-space limits)"
+    return 1
+}
 
 # check NAME EXPECTED_STATUS EXPECTED_STDOUT EXPECTED_STDERR_PATTERN -- COMMAND...
 check() {
@@ -53,8 +62,10 @@ check "complete20 bad line" 1 '' "^line 3: ' ' is not a valid integer value\$" -
 check "missing file" 2 '' "$dir/nope: No such file or directory" -- "$bin" intersect "$dir/a" "$dir/nope"
 check "directory" 2 '' "$dir: Is a directory" -- "$bin" dedupe "$dir"
 # One stream named twice would be read by two readers at once, each getting a part.
-check "stdin named twice" 2 '' "one stream" -- bash -c "printf '1\n2\n' | \"\$0\" intersect - /dev/stdin" "$bin"
-check "stdin named twice, /dev/fd/0" 2 '' "one stream" -- bash -c "printf '1\n2\n' | \"\$0\" union /dev/fd/0 -" "$bin"
+posix_only "stdin named twice" &&
+    check "stdin named twice" 2 '' "one stream" -- bash -c "printf '1\n2\n' | \"\$0\" intersect - /dev/stdin" "$bin"
+posix_only "stdin named twice, /dev/fd/0" &&
+    check "stdin named twice, /dev/fd/0" 2 '' "one stream" -- bash -c "printf '1\n2\n' | \"\$0\" union /dev/fd/0 -" "$bin"
 check "regular file named twice" 0 '1\n2\n2\n3\n5\n' '' -- "$bin" intersect "$dir/a" "$dir/a"
 check "no arguments" 2 '' '^Usage: morvane-sets' -- "$bin"
 check "unknown operation" 2 '' '^Usage: morvane-sets' -- "$bin" xor "$dir/a" "$dir/b"
@@ -68,11 +79,13 @@ check "unknown option" 2 '' "unknown option '--trimm'" -- "$bin" --trimm interse
 check "option after --" 2 '' "$dir/--trim: No such file" -- "$bin" dedupe -- "$dir/--trim"
 
 # A failing input ends the run at once, even while the other waits on a FIFO nobody writes.
+if posix_only "FIFOs"; then
 mkfifo "$dir/fifo"
 check "missing A, B a FIFO" 2 '' "/nonexistent: No such file" -- timeout 10 "$bin" intersect /nonexistent "$dir/fifo"
 check "A a FIFO, missing B" 2 '' "/nonexistent: No such file" -- timeout 10 "$bin" a-minus-b "$dir/fifo" /nonexistent
 check "A a directory, B a FIFO" 2 '' "$dir: Is a directory" -- timeout 10 "$bin" union "$dir" "$dir/fifo"
 check "A from a FIFO" 0 '2\n' '' -- bash -c "printf '2\n9\n' >\"\$2\" & \"\$0\" intersect \"\$2\" \"\$1\"" "$bin" "$dir/a" "$dir/fifo"
+fi
 
 # Every write is checked.
 for args in "--help" "audit $dir/a" "intersect $dir/a $dir/b"; do
@@ -180,7 +193,9 @@ check "audit, unreadable file" 2 '' "$dir/nope: No such file" -- \
              exit \$status" "$bin" "$dir/nope" "$dir/a" "$dir/report"
 odd=$dir/$'q"uo\\te\nnew\xff'
 cp "$dir/a" "$odd"
-if "$bin" audit --json "$odd" | python3 -c 'import json, sys; f = json.load(sys.stdin)["files"][0]; sys.exit(not f["file"].endswith("/q\"uo\\te\nnew\ufffd") or f["lines"] != 5)' 2>"$dir/err"; then
+if ! posix_only "audit json, odd file name"; then
+    :
+elif "$bin" audit --json "$odd" | python3 -c 'import json, sys; f = json.load(sys.stdin)["files"][0]; sys.exit(not f["file"].endswith("/q\"uo\\te\nnew\ufffd") or f["lines"] != 5)' 2>"$dir/err"; then
     echo "ok   audit json, odd file name"
 elif ! command -v python3 >/dev/null; then
     echo "skip audit json, odd file name: no python3"
@@ -247,7 +262,9 @@ truncate -s 5G "$dir/huge"
 check "file over 4 GB" 2 '' "huge: more than 4 GB of text; a list can hold at most 4 GB" -- "$bin" intersect "$dir/a" "$dir/huge"
 rm -f "$dir/huge"
 # Address-space limits need a binary that does not reserve terabytes of shadow memory.
-if ldd "$bin" | grep -q -e libasan -e libtsan; then
+if ! posix_only "address-space limits"; then
+    :
+elif ldd "$bin" | grep -q -e libasan -e libtsan; then
     echo "skip address-space limits: a sanitizer build"
 elif command -v prlimit >/dev/null; then
     { head -c 65536 /dev/zero | tr '\0' '\n'; head -c 30000000 /dev/zero | tr '\0' '7'; echo; } >"$dir/sparse-lines"

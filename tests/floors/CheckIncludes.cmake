@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Checks the floors of the program: every include of ours names its folder from the
-# one include root, and no folder includes one above it. Run as
+# one include root, no folder includes one above it, and only the platform includes
+# Scintilla. Run as
 #   cmake -DROOT=<source dir> -P CheckIncludes.cmake
 #
 # Each floor and the folders it may include (besides itself). A folder of sources
@@ -63,6 +64,10 @@ foreach(source IN LISTS sources)
 
   file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line IN LISTS includes)
+    # Scintilla is the platform's to talk to: the windows see a list editor.
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<Qsci/" AND NOT floor STREQUAL "platform")
+      list(APPEND problems "${source}: talks to Scintilla, which only the platform does")
+    endif()
     if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<(Q[A-Za-z]*)")
       if(floor MATCHES "^engine")
         list(APPEND problems "${source}: the engine includes Qt (${CMAKE_MATCH_1})")

@@ -11,6 +11,7 @@
 
 #include "engine/LineRules.h"
 #include "engine/ReshapedFeed.h"
+#include "engine/System.h"
 
 namespace morvane::cli {
 
@@ -22,18 +23,17 @@ public:
     explicit Input(const char* path)
         : stdinput_(std::strcmp(path, "-") == 0), name_(stdinput_ ? "standard input" : path)
     {
-        fd_ = stdinput_ ? STDIN_FILENO : ::open(path, O_RDONLY | O_CLOEXEC);
+        fd_ = stdinput_ ? 0 : system::OpenForReading(path);
         if (fd_ < 0) {
             fail();
             return;
         }
-        struct stat st {};
-        if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) size_ = static_cast<std::uint64_t>(st.st_size);
+        size_ = system::RegularFileSize(fd_);
         if (size_ > kMaxListBytes) tooLarge();
     }
     ~Input()
     {
-        if (fd_ >= 0 && !stdinput_) ::close(fd_);
+        if (fd_ >= 0 && !stdinput_) system::Close(fd_);
     }
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
@@ -44,7 +44,7 @@ public:
     std::string firstBytes() const
     {
         char head[4];
-        const ssize_t got = stdinput_ || size_ == 0 ? 0 : ::pread(fd_, head, sizeof head, 0);
+        const long got = stdinput_ || size_ == 0 ? 0 : system::ReadAt(fd_, head, sizeof head, 0);
         return got > 0 ? std::string(head, static_cast<std::size_t>(got)) : std::string();
     }
     void countLines() noexcept { countLines_ = true; }
@@ -60,26 +60,22 @@ public:
     // Reads up to n bytes; 0 at the end; -1 after saying why.
     long read(char* p, std::size_t n)
     {
-        for (;;) {
-            const ssize_t got = ::read(fd_, p, n);
-            if (got >= 0) {
-                total_ += static_cast<std::uint64_t>(got);
-                if (total_ > kMaxListBytes) {
-                    tooLarge();
-                    return -1;
-                }
-                if (countLines_) breaks_ += pieceBreaks_.count(std::string_view(p, static_cast<std::size_t>(got)));
-                if (breaks_ > kMaxListLines) {
-                    tooManyLines();
-                    return -1;
-                }
-                return static_cast<long>(got);
-            }
-            if (errno != EINTR) {
-                fail();
-                return -1;
-            }
+        const long got = system::ReadSome(fd_, p, n);
+        if (got < 0) {
+            fail();
+            return -1;
         }
+        total_ += static_cast<std::uint64_t>(got);
+        if (total_ > kMaxListBytes) {
+            tooLarge();
+            return -1;
+        }
+        if (countLines_) breaks_ += pieceBreaks_.count(std::string_view(p, static_cast<std::size_t>(got)));
+        if (breaks_ > kMaxListLines) {
+            tooManyLines();
+            return -1;
+        }
+        return got;
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <malloc.h>
 #include <sys/stat.h>
@@ -26,6 +27,7 @@
 #include "engine/PrefixMatch.h"
 #include "tools/morvane-sets/ReadList.h"
 #include "engine/SetOperations.h"
+#include "engine/System.h"
 #include "engine/Threads.h"
 
 using namespace morvane;
@@ -80,15 +82,7 @@ void readBoth(bool (*read)(const char*, const Options&, List&), const Options& o
 // Whether both inputs name one stream (standard input as "-" and as /dev/stdin, one
 // FIFO twice): read twice at once, each reader would get part of it and the result
 // would be wrong. A regular file named twice is read twice, whole.
-bool sameStream(const std::string& x, const std::string& y)
-{
-    struct stat sx {}, sy {};
-    const auto statOf = [](const std::string& path, struct stat& st) {
-        return path == "-" ? ::fstat(STDIN_FILENO, &st) == 0 : ::stat(path.c_str(), &st) == 0;
-    };
-    if (!statOf(x, sx) || !statOf(y, sy)) return false;   // the reading says why
-    return sx.st_dev == sy.st_dev && sx.st_ino == sy.st_ino && !S_ISREG(sx.st_mode);
-}
+bool sameStream(const std::string& x, const std::string& y) { return system::SameStream(x, y); }
 
 // Hands blocks of the result to standard output; remembers the error of a failed write.
 class StandardOutput {
@@ -96,9 +90,8 @@ public:
     bool write(std::string_view block)
     {
         while (!block.empty()) {
-            const ssize_t n = ::write(STDOUT_FILENO, block.data(), block.size());
+            const long n = system::WriteSome(1, block.data(), block.size());
             if (n < 0) {
-                if (errno == EINTR) continue;
                 error_ = errno;
                 return false;
             }
@@ -153,13 +146,17 @@ void warnOnCheckDigits(const Options& options, CheckDigitCounts a, CheckDigitCou
 int main(int argc, char** argv)
 {
     // A short-lived process that allocates and frees a few large buffers: keep freed
-    // memory for the next one instead of returning it and faulting it in again.
-    // One arena for both reading threads, so that what B's reader frees is reused too.
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_ARENA_MAX, 1);
+    // memory for the next one instead of returning it and faulting it in again, in one
+    // pool for both reading threads, so that what B's reader frees is reused too.
+    system::KeepFreedMemory();
+    system::UseBinaryStandardStreams();
+    // File names as UTF-8 on every system (a Chinese name on Windows too).
+    std::vector<std::string> arguments = system::Utf8Arguments(argc, argv);
+    std::vector<char*> args;
+    for (std::string& a : arguments) args.push_back(a.data());
+    args.push_back(nullptr);
     std::string reason;
-    const std::optional<Options> options = ParseOptions(argc, argv, reason);
+    const std::optional<Options> options = ParseOptions(static_cast<int>(arguments.size()), args.data(), reason);
     if (!options) return usageError(reason);
     if (options->help) return WriteStdout(HelpText()) ? 0 : 2;
     const Operation op = options->operation;

@@ -192,9 +192,12 @@ private slots:
         const Arrangement before = arrangementOf(*form->mdiArea);
         const int windows = int(run.program->children().size());
         Steps steps;
+        // The step is named off the UI thread: the key reaches the frame through its
+        // event loop, as a person's would.
         steps.atEach = [this](std::string_view step) {
             if (step == "写入结果")
-                QTest::keyClick(form, Qt::Key_Escape);
+                QMetaObject::invokeMethod(
+                    form, [this] { QTest::keyClick(form, Qt::Key_Escape); }, Qt::QueuedConnection);
         };
         run.program->click(form->atJiaoji);
         QCOMPARE(int(run.program->children().size()), windows);

@@ -40,6 +40,7 @@
 #include "platform/LongWorkView.h"
 #include "tests/windows/support/PlatformTestSupport.h"
 #include "platform/StartUp.h"
+#include "tests/windows/support/TestFileSystem.h"
 #include "engine/TextDecoding.h"
 
 using morvane::platform::BoxIcon;
@@ -341,8 +342,10 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, why);
+        if (name == u"a-pipe" && !testsupport::kPosixFiles)
+            QSKIP(testsupport::kNoPosixFiles);
         QVERIFY(QDir(folder_.path()).mkpath(QStringLiteral("a-folder")));
-        ::mkfifo(QFile::encodeName(path(QStringLiteral("a-pipe"))).constData(), 0600);
+        testsupport::makeNamedPipe(path(QStringLiteral("a-pipe")));
         {
             // Sparse: no disk taken.
             QFile huge(path(QStringLiteral("huge.txt")));
@@ -493,23 +496,41 @@ private slots:
         QCOMPARE(bytesOf(editor), text);
         QVERIFY(!editor.canUndo());
         // A new file gets the permissions every new file of the process gets.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        struct stat written {};
-        QCOMPARE(::stat(QFile::encodeName(name).constData(), &written), 0);
-        QCOMPARE(written.st_mode & 0777, 0666 & ~mask);
+        QCOMPARE(testsupport::modeOf(name), testsupport::newFileMode());
         QCOMPARE(QDir(folder_.path()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".saved")),
                  QStringList());
+    }
+
+    // A name in Chinese saves and opens (on Windows: a wide name, not the code page's).
+    void chineseNamesSaveAndOpen()
+    {
+        const QString name = path(QString::fromUtf8("清单 甲.txt"));
+        ListEditor saved;
+        putText(saved, "8986\n中文");
+        CaughtBoxes caught;
+        {
+            AnsweredDialog dialog(name);
+            saved.saveToFile();
+        }
+        QVERIFY(caught.boxes.empty());
+        QCOMPARE(readFile(name), QByteArray("8986\n中文\n"));
+        ListEditor opened;
+        AnsweredDialog dialog(name);
+        opened.openFile();
+        QVERIFY(caught.boxes.empty());
+        QCOMPARE(bytesOf(opened), QByteArray("8986\n中文\n"));
     }
 
     // Saving over a file keeps its permissions; through a link, the file linked to is
     // replaced and the link stays.
     void saveOverAFileKeepsItsPermissionsAndLinks()
     {
+        if (!testsupport::kPosixFiles)
+            QSKIP(testsupport::kNoPosixFiles);
         const QString target = path(QStringLiteral("old.txt"));
         const QString link = path(QStringLiteral("link.txt"));
         QVERIFY(writeFile(target, "old\n"));
-        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0640) == 0);
+        QVERIFY(testsupport::setMode(target, 0640));
         QFile::remove(link);
         QVERIFY(QFile::link(target, link));
         ListEditor editor;
@@ -520,9 +541,7 @@ private slots:
         QVERIFY(caught.boxes.empty());
         QCOMPARE(readFile(target), QByteArray("new\n"));
         QVERIFY(QFileInfo(link).isSymLink());
-        struct stat written {};
-        QCOMPARE(::stat(QFile::encodeName(target).constData(), &written), 0);
-        QCOMPARE(written.st_mode & 07777, mode_t{0640});
+        QCOMPARE(testsupport::modeOf(target), 0640u);
     }
 
     // A save that fails says so, leaves the old file as it was and nothing beside it.
@@ -543,12 +562,15 @@ private slots:
         QTemporaryDir place;
         const QString old = place.filePath(QStringLiteral("list.txt"));
         QVERIFY(writeFile(old, "old\n"));
-        const mode_t mode = how == u"own 0444" ? 0444 : 0604;
-        QVERIFY(::chmod(QFile::encodeName(old).constData(), mode) == 0);
+        const unsigned mode = how == u"own 0444" ? 0444 : 0604;
+        if (testsupport::kPosixFiles)
+            QVERIFY(testsupport::setMode(old, mode));
+        else if (how == u"own 0444")   // the read-only attribute
+            QVERIFY(QFile::setPermissions(old, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+        else if (how == u"full" || how == u"read-only")
+            QSKIP(testsupport::kNoPosixFiles);
         QString target = old;
         QString why;
-        // A process may write no more than its file-size limit: a disk that fills up
-        // part-way, for a process that may not make a full file system of its own.
         std::function<void()> restore = [] {};
         if (how == u"folder") {
             target = place.filePath(QStringLiteral("sub"));
@@ -558,19 +580,16 @@ private slots:
             target = place.filePath(QStringLiteral("gone/list.txt"));
             why = QStringLiteral("No such file or directory");
         } else if (how == u"full") {
-            rlimit limit{};
-            QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-            const rlimit small{1000, limit.rlim_max};
-            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-            restore = [limit] { ::setrlimit(RLIMIT_FSIZE, &limit); };
+            restore = testsupport::limitFileSize(1000);
+            QVERIFY(restore);
             why = QStringLiteral("File too large");
         } else if (how == u"own 0444") {
             why = QStringLiteral("Permission denied");
         } else {
-            if (::geteuid() == 0)
+            if (testsupport::isAdministrator())
                 QSKIP("the administrator may write into any folder");
-            QVERIFY(::chmod(QFile::encodeName(place.path()).constData(), 0500) == 0);
-            restore = [&] { ::chmod(QFile::encodeName(place.path()).constData(), 0700); };
+            QVERIFY(testsupport::setMode(place.path(), 0500));
+            restore = [&] { testsupport::setMode(place.path(), 0700); };
             why = QStringLiteral("Permission denied");
         }
         ListEditor editor;
@@ -582,9 +601,8 @@ private slots:
         QCOMPARE(caught.boxes.size(), std::size_t{1});
         QCOMPARE(caught.boxes[0].text, QStringLiteral("Cannot create file %1. %2.").arg(fileName(target), why));
         QCOMPARE(readFile(old), QByteArray("old\n"));
-        struct stat kept {};
-        QCOMPARE(::stat(QFile::encodeName(old).constData(), &kept), 0);
-        QCOMPARE(kept.st_mode & 07777, mode);
+        if (testsupport::kPosixFiles)
+            QCOMPARE(testsupport::modeOf(old), mode);
         QCOMPARE(QDir(place.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.txt")});
         QCOMPARE(bytesOf(editor), QByteArray(5000, '7'));
     }

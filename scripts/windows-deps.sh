@@ -1,0 +1,203 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds, once, what a Windows Morvane is made from: Qt (Core, Gui, Widgets,
+# PrintSupport, Test, Concurrent, the windows and offscreen platforms, the Vista
+# style), Qt SVG, ICU (common, i18n, data), QScintilla and GoogleTest, all for
+# x86_64-w64-mingw32, from Debian's own source packages. Everything goes to a cache
+# outside the clone:
+#   ${MORVANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/morvane-windows}
+# with one prefix per set of source versions (a new version builds a new prefix)
+# and `current` pointing at the latest. A finished part is never built again, so
+# running it again after a failure goes on where it stopped.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=${JOBS:-$(nproc)}
+
+cache=$("$here/scripts/windows-cache.sh")
+mkdir -p "$cache/src" "$cache/dl"
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+
+say() { printf '[windows-deps %s] %s\n' "$(date -u +%H:%M:%S)" "$*"; }
+
+# --- Debian's sources: a deb-src entry for each of the machine's own deb entries ---
+have_deb_src() {
+  grep -rqsE '^[[:space:]]*deb-src[[:space:]]|^Types:.*deb-src' \
+    /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources
+}
+add_deb_src() {
+  local list=/etc/apt/sources.list.d/morvane-deb-src.list
+  local sources=/etc/apt/sources.list.d/morvane-deb-src.sources
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    # deb822: the same stanzas, of type deb-src only.
+    sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $sudo tee "$sources" >/dev/null
+  fi
+  if grep -qsE '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list; then
+    sed -nE 's/^[[:space:]]*deb([[:space:]])/deb-src\1/p' /etc/apt/sources.list | $sudo tee "$list" >/dev/null
+  fi
+}
+if ! have_deb_src; then
+  say "adding deb-src entries made from the machine's apt sources"
+  add_deb_src
+  $sudo apt-get update -qq
+fi
+
+# --- The cross tools, the runner and the setup-program maker ---
+packages=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
+  wine64 wine nsis googletest zip unzip xvfb xauth librsvg2-bin imagemagick
+  dpkg-dev cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-translations-l10n
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  say "installing ${missing[*]}"
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# --- Versions: the prefix is named after them ---
+source_version() {
+  # The .dsc that `apt-get source` would fetch names the version it would fetch (in
+  # an empty folder: apt leaves out what is already there).
+  local empty; empty=$(mktemp -d)
+  (cd "$empty" && apt-get source -qq --print-uris "$1"; rmdir "$empty") |
+    sed -nE "s/^'[^']*' $1_([^ ]+)\.dsc .*/\1/p" | head -n1
+}
+declare -A version
+for p in qt6-base qt6-svg icu qscintilla2; do
+  version[$p]=$(source_version "$p")
+  [ -n "${version[$p]}" ] || { echo "windows-deps: no source package $p" >&2; exit 1; }
+done
+version[googletest]=$(dpkg-query -W -f='${Version}' googletest)
+version[mingw]=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
+versions=""
+for p in mingw googletest icu qt6-base qt6-svg qscintilla2; do versions+="$p ${version[$p]}"$'\n'; done
+key=$(printf '%s' "$versions" | sha256sum | cut -c1-12)
+prefix=$cache/win64-$key
+work=$cache/build-$key
+mkdir -p "$prefix/.stamps" "$work"
+printf '%s' "$versions" > "$prefix/VERSIONS"
+ln -sfn "win64-$key" "$cache/current"
+say "prefix $prefix"
+printf '%s' "$versions"
+
+# The toolchain file travels with the prefix: Qt's own toolchain file refers to it.
+toolchain=$prefix/mingw-w64.cmake
+cp "$here/cmake/windows/mingw-w64.cmake" "$toolchain"
+export MORVANE_WINDOWS_PREFIX=$prefix
+cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DMORVANE_WINDOWS_PREFIX="$prefix"
+       -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix")
+
+unpack() { # package -> prints the source folder
+  local p=$1 v=${version[$1]} dir=$cache/src/$1-${version[$1]}
+  if [ ! -f "$dir/.unpacked" ]; then
+    rm -rf "$dir"
+    (cd "$cache/dl" && apt-get source -qq --download-only "$p=$v" >&2)
+    dpkg-source --no-check -x "$cache/dl/${p}_${v#*:}.dsc" "$dir" >&2
+    touch "$dir/.unpacked"
+  fi
+  echo "$dir"
+}
+
+# Runs a part unless its stamp is there; the seconds it took go to BUILD-TIMES.
+part() {
+  local name=$1; shift
+  if [ -f "$prefix/.stamps/$name" ]; then say "$name: already built"; return; fi
+  say "$name: building"
+  local start=$SECONDS
+  "$@"
+  local took=$((SECONDS - start))
+  printf '%s %d s\n' "$name" "$took" >> "$prefix/BUILD-TIMES"
+  touch "$prefix/.stamps/$name"
+  say "$name: done in $((took / 60)) min $((took % 60)) s"
+}
+
+build_googletest() {
+  cmake -S /usr/src/googletest -B "$work/googletest" "${cross[@]}" -Dgtest_disable_pthreads=OFF
+  cmake --build "$work/googletest" -j "$jobs"
+  cmake --install "$work/googletest"
+}
+
+build_icu() {
+  local src; src=$(unpack icu)/source
+  local flags=(--disable-tests --disable-samples --disable-extras --disable-layoutex)
+  # ICU's data is built by its own tools, so a build for this machine comes first.
+  mkdir -p "$work/icu-host" "$work/icu-win"
+  # Only its libraries and tools; the tools build the data, the stub data links them.
+  local host_parts=(stubdata common i18n tools) win_parts=(stubdata common i18n data)
+  if [ ! -f "$work/icu-host/.built" ]; then
+    (cd "$work/icu-host" && { [ -f Makefile ] || "$src/configure" "${flags[@]}" --disable-icuio >/dev/null; } &&
+      for d in "${host_parts[@]}"; do make -j "$jobs" -C "$d" >/dev/null || exit; done)
+    touch "$work/icu-host/.built"
+  fi
+  (cd "$work/icu-win" &&
+    { [ -f Makefile ] || "$src/configure" "${flags[@]}" --disable-icuio --disable-tools \
+        --host=x86_64-w64-mingw32 --with-cross-build="$work/icu-host" \
+        --prefix="$prefix" --with-data-packaging=library \
+        CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix >/dev/null; } &&
+    mkdir -p lib bin &&   # the top-level Makefile would make them
+    for d in "${win_parts[@]}"; do make -j "$jobs" -C "$d" >/dev/null || exit; done &&
+    for d in common i18n data; do make -C "$d" install >/dev/null || exit; done)
+}
+
+build_qtbase() {
+  local src; src=$(unpack qt6-base)
+  # Only what a Widgets program needs. The Wintab headers are not in Debian's
+  # source, hence no tablet events. Direct2D stays: without it Qt Gui leaves out the
+  # DirectWrite font engine that its printing support still links against; Qt's own copies of its small libraries keep the
+  # DLLs free of the host's.
+  cmake -S "$src" -B "$work/qtbase" "${cross[@]}" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DQt6HostInfo_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo \
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF \
+    -DFEATURE_direct2d=ON -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF -DFEATURE_tabletevent=OFF \
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
+    -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
+  cmake --build "$work/qtbase" -j "$jobs"
+  cmake --install "$work/qtbase"
+}
+
+# Qt's own toolchain file for the modules built on top of it.
+qt_cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake"
+          -DMORVANE_WINDOWS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix")
+
+build_qtsvg() {
+  local src; src=$(unpack qt6-svg)
+  cmake -S "$src" -B "$work/qtsvg" "${qt_cross[@]}" -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+  cmake --build "$work/qtsvg" -j "$jobs"
+  cmake --install "$work/qtsvg"
+}
+
+build_qscintilla() {
+  local src; src=$(unpack qscintilla2)
+  # QScintilla's own build is qmake's; a small CMake project of ours builds the
+  # same sources into the same DLL.
+  cmake -S "$here/cmake/windows/qscintilla" -B "$work/qscintilla" "${qt_cross[@]}" \
+    -DQSCINTILLA_SOURCE="$src"
+  cmake --build "$work/qscintilla" -j "$jobs"
+  cmake --install "$work/qscintilla"
+}
+
+# Qt's own Chinese texts, the files Debian ships, where the Windows Qt looks for them
+# (the tests run from the build folder, without the installed qt.conf).
+copy_translations() {
+  mkdir -p "$prefix/translations"
+  cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$prefix/translations/"
+}
+
+total=$SECONDS
+part googletest build_googletest
+part icu build_icu
+part qtbase build_qtbase
+part qtsvg build_qtsvg
+part qscintilla build_qscintilla
+part translations copy_translations
+touch "$prefix/.stamps/complete"
+say "toolchain complete in $(( (SECONDS - total) / 60 )) min (this run); times per part in $prefix/BUILD-TIMES"
