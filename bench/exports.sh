@@ -7,7 +7,10 @@
 # CPU seconds (user + system) are printed too: on a shared, loaded machine they say
 # more than the wall clock.
 #
-# Usage: bench/exports.sh [PATH/TO/morvane-sets]   (LINES=10000000, XLSX_LINES=1000000, RUNS=3)
+# OLD=PATH/TO/another/morvane-sets adds that build's reading of the same workbook, right
+# after this one's, so that two builds are compared in the same run.
+#
+# Usage: bench/exports.sh [PATH/TO/morvane-sets]   (LINES=10000000, XLSX_LINES=1000000, RUNS=3, OLD=)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$root/build/tools/morvane-sets}
@@ -15,6 +18,8 @@ bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
 lines=${LINES:-10000000}
 xlsx_lines=${XLSX_LINES:-1000000}
 runs=${RUNS:-3}
+old=${OLD:-}
+[ -z "$old" ] || old=$(cd "$(dirname "$old")" && pwd)/$(basename "$old")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -31,12 +36,12 @@ python3 "$root/bench/write-xlsx.py" table-x.csv table-x.xlsx
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 declare -A secs rss cpu
-run() {   # NAME ARGS...
+run() {   # NAME ARGS...   (BIN= another morvane-sets)
     local name=$1 t m
     shift
     local ts="" ms="" cs="" u s
     for ((r = 0; r < runs; r++)); do
-        /usr/bin/time -f '%e %M %U %S' -o time.txt "$bin" dedupe "$@" >out.txt
+        /usr/bin/time -f '%e %M %U %S' -o time.txt "${BIN:-$bin}" dedupe "$@" >out.txt
         read -r t m u s <time.txt
         ts+="$t"$'\n'
         ms+="$m"$'\n'
@@ -55,6 +60,7 @@ run utf16-column-1 --column 1 table-utf16.csv
 "$bin" dedupe plain-x.txt >expected.txt
 run csv-1m-column-1 --column 1 table-x.csv
 run xlsx-1m-column-1 --column 1 table-x.xlsx
+[ -z "$old" ] || BIN=$old run xlsx-1m-old --column 1 table-x.xlsx
 
 ratio() { echo "scale=2; $1 / $2" | bc; }
 printf '%-18s %8s %8s %8s %8s %8s %8s  %s\n' case seconds "x time" "cpu s" "x cpu" "peak MB" "x mem" baseline
@@ -63,5 +69,5 @@ line() {   # CASE BASELINE
         "$(ratio "${cpu[$1]}" "${cpu[$2]}")" "$((rss[$1] / 1024))" "$(ratio "${rss[$1]}" "${rss[$2]}")" "$2"
 }
 for c in plain csv-column-1 gb18030-column-1 utf16-column-1; do line "$c" plain; done
-for c in csv-1m-column-1 xlsx-1m-column-1; do line "$c" csv-1m-column-1; done
+for c in csv-1m-column-1 xlsx-1m-column-1 ${old:+xlsx-1m-old}; do line "$c" csv-1m-column-1; done
 echo "lines: $lines (xlsx: $xlsx_lines); sizes: $(ls -l --block-size=M plain.txt table.csv table-gb18030.csv table-utf16.csv table-x.xlsx | awk '{ printf "%s %s  ", $9, $5 }')"

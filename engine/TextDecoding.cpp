@@ -227,10 +227,16 @@ namespace {
 
 constexpr std::size_t kNotGb18030 = static_cast<std::size_t>(-1);
 
+// A whole file is decoded a slice at a time, the room for each made as it is written:
+// room for the whole (one and a half times the bytes) made at once was zero-filled in
+// a pass of its own, faulting in a third more memory than the text takes; the room of
+// a slice is filled while it is still in the core's cache.
+constexpr std::size_t kSlice = 1 << 20;
+
 // GB18030 from `bytes` appended to `out` as UTF-8. Unless `final`, a character cut
 // short by the end of `bytes` is left for the next piece. Returns the bytes taken, or
 // kNotGb18030 when some byte sequence is no GB18030 character.
-std::size_t appendGb18030(std::string_view bytes, bool final, std::string& out)
+std::size_t appendGb18030Slice(std::string_view bytes, bool final, std::string& out)
 {
     const TwoByteTable* table = twoByteTable();
     const Converter gb = openGb18030();
@@ -293,6 +299,21 @@ std::size_t appendGb18030(std::string_view bytes, bool final, std::string& out)
     return static_cast<std::size_t>(p - begin);
 }
 
+std::size_t appendGb18030(std::string_view bytes, bool final, std::string& out)
+{
+    out.reserve(out.size() + bytes.size() + bytes.size() / 2 + 4);
+    std::size_t taken = 0;
+    for (;;) {
+        const std::string_view slice = bytes.substr(taken, kSlice);
+        const bool last = taken + slice.size() == bytes.size();
+        const std::size_t took = appendGb18030Slice(slice, final && last, out);
+        if (took == kNotGb18030) return kNotGb18030;
+        taken += took;
+        // A slice of a megabyte always takes a character: 0 is only ever the end.
+        if (last || took == 0) return taken;
+    }
+}
+
 bool isAscii(std::string_view text) noexcept
 {
     std::size_t i = 0;
@@ -314,7 +335,9 @@ bool DecodeGb18030(std::string_view bytes, std::string& out)
     return appendGb18030(bytes, true, out) != kNotGb18030;
 }
 
-std::size_t AppendUtf16AsUtf8(std::string_view bytes, bool bigEndian, std::string& out)
+namespace {
+
+std::size_t appendUtf16Slice(std::string_view bytes, bool bigEndian, std::string& out)
 {
     const std::size_t at = out.size();
     // Each unit of two bytes is at most three in UTF-8; a pair of four, four.
@@ -355,6 +378,27 @@ std::size_t AppendUtf16AsUtf8(std::string_view bytes, bool bigEndian, std::strin
         }
     }
     out.resize(static_cast<std::size_t>(target - out.data()));
+    return replaced;
+}
+
+} // namespace
+
+std::size_t AppendUtf16AsUtf8(std::string_view bytes, bool bigEndian, std::string& out)
+{
+    out.reserve(out.size() + bytes.size() / 2 * 3);
+    std::size_t replaced = 0;
+    bytes = bytes.substr(0, bytes.size() / 2 * 2);
+    while (!bytes.empty()) {
+        std::size_t size = std::min(bytes.size(), kSlice);
+        // A slice never ends between the two units of a pair.
+        if (size < bytes.size()) {
+            const auto* q = reinterpret_cast<const unsigned char*>(bytes.data() + size - 2);
+            const char32_t unit = bigEndian ? char32_t(q[0]) << 8 | q[1] : char32_t(q[1]) << 8 | q[0];
+            if (unit >= 0xD800 && unit <= 0xDBFF) size -= 2;
+        }
+        replaced += appendUtf16Slice(bytes.substr(0, size), bigEndian, out);
+        bytes.remove_prefix(size);
+    }
     return replaced;
 }
 

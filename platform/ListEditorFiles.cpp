@@ -131,8 +131,12 @@ void ListEditor::dropFiles(const QStringList& paths, long position)
             guarded([&] {
                 if (isReadOnly())
                     return;
+                // A file's lines go in before the line under the drop point, never into
+                // it: dropped mid-line they would cut an identifier in two.
                 const long length = SendScintilla(SCI_GETLENGTH);
-                SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(std::min(position, length)));
+                const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::min(position, length)));
+                SendScintilla(SCI_SETEMPTYSELECTION,
+                              static_cast<unsigned long>(SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line))));
                 insertFiles(paths);
             });
             announceChange();

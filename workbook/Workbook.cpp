@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "engine/Exception.h"
+#include "engine/Threads.h"
+#include "workbook/PieceHandover.h"
 #include "workbook/XmlParts.h"
 #include "workbook/ZipParts.h"
 
@@ -110,6 +112,10 @@ Book bookOf(const ZipParts& zip)
 // stored as text holds a million of them.
 class SharedStrings : public XmlHandler {
 public:
+    // The part's text is never longer than its XML: room made once, where growing by
+    // doubling copied the strings again and again (a twentieth of a workbook's read).
+    explicit SharedStrings(std::size_t partSize) { pool_.reserve(partSize); }
+
     std::string_view at(std::size_t i) const
     {
         if (i >= ends_.size()) throw Exception("The workbook is damaged: a cell names a string it does not hold");
@@ -152,17 +158,33 @@ std::optional<std::size_t> columnOf(const char* reference)
     return column - 1;
 }
 
-// The sheet's rows as tab-separated lines, straight into `out`.
+// Rows read whole before the wanted column is asked for: more than RecogniseTable
+// looks at (200 rows, 64 KB), since a quoted cell may hold line breaks.
+constexpr std::size_t kWholeRows = 256, kWholeBytes = 128 * 1024;
+
+// The sheet's rows as tab-separated lines, straight into `out`. Called for each of a
+// sheet's millions of elements: names are told apart by their first letters, and a
+// cell's value is looked up and written only when its column is wanted.
 class SheetRows : public XmlHandler {
 public:
-    SheetRows(const SharedStrings& strings, std::string& out) : strings_(strings), out_(out) {}
+    SheetRows(const SharedStrings& strings, std::string& out, const WantedColumn& wanted)
+        : strings_(strings), out_(out), wanted_(wanted), asked_(!wanted)
+    {
+    }
 
     void start(std::string_view name, const char** a) override
     {
         if (name == "c") {
-            const std::optional<std::size_t> column = columnOf(Attribute(a, "r"));
+            const char *reference = nullptr, *type = nullptr;
+            for (; *a != nullptr; a += 2) {
+                const std::string_view attribute = LocalName(a[0]);
+                if (attribute == "r")
+                    reference = a[1];
+                else if (attribute == "t")
+                    type = a[1];
+            }
+            const std::optional<std::size_t> column = columnOf(reference);
             column_ = column ? *column : next_;
-            const char* type = Attribute(a, "t");
             type_ = type == nullptr ? 'n' : std::string_view(type) == "inlineStr" ? 'i' : std::string_view(type) == "s" ? 's' : 'n';
             value_.clear();
         } else if (name == "v" || (name == "t" && type_ == 'i' && phonetic_ == 0)) {
@@ -183,20 +205,15 @@ public:
     }
     void end(std::string_view name) override
     {
-        if (name == "v" || name == "t") {
-            inValue_ = false;
-        } else if (name == "rPh") {
-            --phonetic_;
-        } else if (name == "c") {
+        if (name == "c") {
             cell();
             next_ = column_ + 1;
+        } else if (name == "v" || name == "t") {
+            inValue_ = false;
         } else if (name == "row") {
-            if (!any_) {
-                out_.resize(rowStart_);   // a row of empty cells gives no line
-                return;
-            }
-            for (; written_ + 1 < width_; ++written_) out_ += '\t';
-            out_ += '\n';
+            endRow();
+        } else if (name == "rPh") {
+            --phonetic_;
         }
     }
     void text(std::string_view text) override
@@ -204,11 +221,26 @@ public:
         if (inValue_) value_.append(text);
     }
 
+    // The sheet's end: the wanted column asked for, if no row asked yet.
+    void finish()
+    {
+        if (!asked_) ask();
+    }
+
 private:
+    std::string_view valueOf() const
+    {
+        if (type_ == 's' && !value_.empty()) return strings_.at(std::strtoull(value_.c_str(), nullptr, 10));
+        return value_;
+    }
     void cell()
     {
-        std::string_view value = value_;
-        if (type_ == 's' && !value.empty()) value = strings_.at(std::strtoull(value_.c_str(), nullptr, 10));
+        if (only_ && column_ != *only_) {
+            // Another column's cell still makes its row a line.
+            if (!any_ && !valueOf().empty()) any_ = true;
+            return;
+        }
+        const std::string_view value = valueOf();
         if (value.empty() || column_ < written_) return;
         out_.append(column_ - written_, '\t');
         written_ = column_;
@@ -224,21 +256,74 @@ private:
         }
         out_ += '"';
     }
+    void endRow()
+    {
+        if (!any_) {
+            out_.resize(rowStart_);   // a row of empty cells gives no line
+            return;
+        }
+        if (!only_)
+            for (; written_ + 1 < width_; ++written_) out_ += '\t';
+        out_ += '\n';
+        if (!asked_ && (++rows_ >= kWholeRows || out_.size() >= kWholeBytes)) ask();
+    }
+    void ask()
+    {
+        asked_ = true;
+        only_ = wanted_(out_);
+    }
 
     const SharedStrings& strings_;
     std::string& out_;
+    const WantedColumn& wanted_;
+    std::optional<std::size_t> only_;   // the one column written, once asked
+    bool asked_;
     std::string value_;
-    std::size_t column_ = 0, next_ = 0, written_ = 0, width_ = 0, rowStart_ = 0;
+    std::size_t column_ = 0, next_ = 0, written_ = 0, width_ = 0, rowStart_ = 0, rows_ = 0;
     char type_ = 'n';
     int phonetic_ = 0;
     bool inValue_ = false, any_ = false;
 };
 
+// Thrown on the inflating side when the parsing side stopped: not a failure of its own.
+struct Stopped {};
+
+// A part parsed as it is inflated, zlib on a second thread and expat on this one.
 void readPart(const ZipParts& zip, const std::string& part, XmlHandler& handler)
 {
     XmlReader xml(handler);
-    zip.readInto(
-        part, [&](std::size_t size) { return xml.room(size); }, [&](std::size_t filled) { xml.parse(filled, filled == 0); });
+    PieceHandover pieces(ZipParts::kPiece, 4);
+    RunBeside(
+        [&] {
+            try {
+                zip.readInto(
+                    part,
+                    [&](std::size_t) {
+                        char* room = pieces.room();
+                        if (room == nullptr) throw Stopped{};
+                        return room;
+                    },
+                    [&](std::size_t filled) { pieces.filled(filled); });
+            } catch (const Stopped&) {
+            } catch (...) {
+                pieces.stop();
+                throw;
+            }
+        },
+        [&] {
+            try {
+                for (;;) {
+                    const std::optional<std::string_view> piece = pieces.next();
+                    if (!piece) return;   // the inflating side failed, and says why
+                    xml.feed(*piece, piece->empty());
+                    pieces.done();
+                    if (piece->empty()) return;
+                }
+            } catch (...) {
+                pieces.stop();
+                throw;
+            }
+        });
 }
 
 } // namespace
@@ -261,7 +346,7 @@ std::vector<std::string> SheetNames(std::string_view bytes)
     return names;
 }
 
-std::string SheetText(std::string_view bytes, std::string_view sheet)
+std::string SheetText(std::string_view bytes, std::string_view sheet, const WantedColumn& wanted)
 {
     const ZipParts zip(bytes);
     const Book book = bookOf(zip);
@@ -280,14 +365,16 @@ std::string SheetText(std::string_view bytes, std::string_view sheet)
     if (rel == book.rels.end() || !zip.has(rel->second.target))
         throw Exception("The workbook is damaged: its sheet \"" + chosen->name + "\" is missing");
 
-    SharedStrings strings;
-    if (const std::optional<std::string> shared = targetOfType(book.rels, "/sharedStrings"); shared && zip.has(*shared))
-        readPart(zip, *shared, strings);
+    const std::optional<std::string> shared = targetOfType(book.rels, "/sharedStrings");
+    const bool hasShared = shared && zip.has(*shared);
+    SharedStrings strings(hasShared ? zip.size(*shared) : 0);
+    if (hasShared) readPart(zip, *shared, strings);
     std::string text;
     // A row's XML takes three to four times its text: room made once.
     text.reserve(zip.size(rel->second.target) / 3);
-    SheetRows rows(strings, text);
+    SheetRows rows(strings, text, wanted);
     readPart(zip, rel->second.target, rows);
+    rows.finish();
     return text;
 }
 

@@ -6,6 +6,9 @@
 // parts: libzip opens the zip and expat reads the XML; nothing here is Qt, and all of
 // the two libraries' use stays in this folder (a Windows build cross-builds them once).
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +32,14 @@ std::vector<std::string> SheetNames(std::string_view bytes);
 // Throws Exception with a message for the error box or the command line when the bytes
 // are no zip, the zip holds no workbook or no such sheet, or a part is damaged or cut
 // short.
-std::string SheetText(std::string_view bytes, std::string_view sheet = {});
+//
+// `wanted`, when given, is called once with the sheet's first rows as read so far (at
+// least the 200 rows or 64 KB RecogniseTable looks at, or the whole sheet when it is
+// shorter) and names the one column (from 0) whose cells are wanted, or none for all.
+// The later rows then hold that column's cell alone, the cells before it left empty:
+// the column taken from the text is the same, and a million other cells are neither
+// looked up nor written.
+using WantedColumn = std::function<std::optional<std::size_t>(std::string_view firstRows)>;
+std::string SheetText(std::string_view bytes, std::string_view sheet = {}, const WantedColumn& wanted = {});
 
 } // namespace morvane::workbook

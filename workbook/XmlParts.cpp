@@ -11,21 +11,21 @@
 
 namespace morvane::workbook {
 
-namespace {
-
-std::string_view localName(const char* name) noexcept
+// One pass over the name: called for every element and attribute of a sheet, millions
+// of times, where a strlen and then a search back cost a tenth of the parse.
+std::string_view LocalName(const char* name) noexcept
 {
-    const std::string_view n(name);
-    const std::size_t colon = n.rfind(':');
-    return colon == std::string_view::npos ? n : n.substr(colon + 1);
+    const char* local = name;
+    const char* p = name;
+    for (; *p != '\0'; ++p)
+        if (*p == ':') local = p + 1;
+    return std::string_view(local, static_cast<std::size_t>(p - local));
 }
-
-} // namespace
 
 const char* Attribute(const char** attributes, std::string_view name) noexcept
 {
     for (const char** a = attributes; a != nullptr && *a != nullptr; a += 2)
-        if (localName(a[0]) == name) return a[1];
+        if (LocalName(a[0]) == name) return a[1];
     return nullptr;
 }
 
@@ -45,7 +45,7 @@ struct XmlReader::Parser {
     {
         auto& p = *static_cast<Parser*>(data);
         try {
-            p.handler.start(localName(name), attributes);
+            p.handler.start(LocalName(name), attributes);
         } catch (...) {
             stop(p);
         }
@@ -54,7 +54,7 @@ struct XmlReader::Parser {
     {
         auto& p = *static_cast<Parser*>(data);
         try {
-            p.handler.end(localName(name));
+            p.handler.end(LocalName(name));
         } catch (...) {
             stop(p);
         }
@@ -73,7 +73,7 @@ struct XmlReader::Parser {
 XmlReader::XmlReader(XmlHandler& handler)
 {
     // Prefixes are kept in the names (no namespace processing: parts use the usual ones),
-    // and cut off by localName.
+    // and cut off by LocalName.
     XML_Parser xml = XML_ParserCreate("UTF-8");
     if (xml == nullptr) throw std::bad_alloc();
     parser_ = new Parser{xml, handler, nullptr};

@@ -15,6 +15,9 @@ public:
     virtual void text(std::string_view text) = 0;
 };
 
+// `name` without its namespace prefix ("x:row" -> "row").
+std::string_view LocalName(const char* name) noexcept;
+
 // The value of attribute `name` (its local name), or nullptr.
 const char* Attribute(const char** attributes, std::string_view name) noexcept;
 

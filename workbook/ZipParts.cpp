@@ -15,10 +15,6 @@ Exception noZip()
     return Exception("Not an Excel workbook (.xlsx): the file is no zip (an older .xls, or one locked by a password?)");
 }
 
-// Inflated pieces of this size: a sheet of a million rows goes through in a few
-// hundred of them, each read by the XML reader while in the core's cache.
-constexpr zip_uint64_t kPiece = 256 * 1024;
-
 } // namespace
 
 struct ZipParts::Archive {

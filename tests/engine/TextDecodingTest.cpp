@@ -221,6 +221,37 @@ TEST(TextDecoding, Gb18030AgreesWithIcu)
     }
 }
 
+// A whole file is decoded a slice at a time: a character whose bytes straddle a
+// slice's end (a surrogate pair, a GB18030 character of two or four bytes) comes out
+// whole, at every offset from the start.
+TEST(TextDecoding, LongTextsAcrossSlices)
+{
+    const std::string kU10000 = "\xF0\x90\x80\x80";
+    const std::size_t kChars = 700'000;   // more than two slices' worth of bytes
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "UTF-16BE" : "UTF-16LE");
+        std::string bytes = big ? std::string("\0x", 2) : std::string("x\0", 2);
+        for (std::size_t i = 0; i < kChars; ++i)
+            bytes += big ? std::string("\xD8\x00\xDC\x00", 4) : std::string("\x00\xD8\x00\xDC", 4);
+        std::string text;
+        EXPECT_EQ(morvane::AppendUtf16AsUtf8(bytes, big, text), 0u);
+        std::string expected = "x";
+        for (std::size_t i = 0; i < kChars; ++i) expected += kU10000;
+        EXPECT_TRUE(text == expected);
+    }
+    for (const std::string prefix : {"", "a", "ab", "abc"}) {
+        SCOPED_TRACE(prefix.size());
+        std::string bytes = prefix, expected = prefix;
+        for (std::size_t i = 0; i < kChars / 2; ++i) {
+            bytes += "\x90\x30\x81\x30\xD6\xD0";   // U+10000, 中
+            expected += kU10000 + "\xE4\xB8\xAD";
+        }
+        std::string text;
+        ASSERT_TRUE(morvane::DecodeGb18030(bytes, text));
+        EXPECT_TRUE(text == expected);
+    }
+}
+
 TEST(TextDecoding, WhatWasFoundIsReported)
 {
     const DecodedText neither = DecodeText("\xEF\xBB\xBF" "12\xFF\xFE" "3");

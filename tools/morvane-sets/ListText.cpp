@@ -1,6 +1,7 @@
 #include "tools/morvane-sets/ListText.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "engine/Exception.h"
 #include "workbook/Workbook.h"
@@ -116,12 +117,29 @@ std::string WholeListText(std::string bytes, std::string_view name, const Option
     found = TextFound{};
     std::string text;
     if (IsWorkbook(name, bytes)) {
+        // With --column the sheet's table is told from its first rows, and the cells of
+        // the other columns are never written.
+        workbook::WantedColumn wanted;
+        std::exception_ptr refused;   // a --column the sheet lacks: said as it is, named once
+        if (options.column)
+            wanted = [&](std::string_view firstRows) {
+                found.table = RecogniseTable(firstRows, 8, "\t");
+                try {
+                    found.column = ColumnOf(found.table, *options.column, name);
+                } catch (const Exception&) {
+                    refused = std::current_exception();
+                    throw;
+                }
+                return found.column;
+            };
         try {
-            text = workbook::SheetText(bytes, options.sheet.value_or(std::string()));
+            text = workbook::SheetText(bytes, options.sheet.value_or(std::string()), wanted);
         } catch (const Exception& e) {
+            if (refused) throw;
             throw Exception(shownName(name) + ": " + std::string(e.message()));
         }
         found.workbook = true;
+        if (options.column) return found.column ? TakeColumn(text, *found.table, *found.column) : text;
     } else {
         DecodedText decoded = DecodeText(std::move(bytes));
         found.encoding = decoded.encoding;

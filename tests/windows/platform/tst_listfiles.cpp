@@ -607,8 +607,9 @@ private slots:
         QCOMPARE(bytesOf(editor), QByteArray(5000, '7'));
     }
 
-    // Files dropped from a file manager go in at the drop point, in order, a break
-    // between a file without a final one and the next; one change, one undo step.
+    // Files dropped from a file manager go in at the drop point, before its line (never
+    // into it), in order, a break between a file without a final one and the next; one
+    // change, one undo step.
     void droppedFilesGoInAtTheDropPoint()
     {
         const QString first = path(QStringLiteral("first.txt"));
@@ -630,6 +631,10 @@ private slots:
         editor.undo();
         QCOMPARE(bytesOf(editor), QByteArray("ab\ncd\n"));
         QVERIFY(!editor.canUndo());
+        // Dropped mid-line, before that line: "cd" stays whole.
+        QVERIFY(drop(editor, files, pointAt(editor, 4)));
+        QCOMPARE(bytesOf(editor), QByteArray("ab\n1\n2\n中\ncd\n"));
+        editor.undo();
 
         // One that cannot be read: the error box, and none of them goes in.
         QMimeData withFolder;

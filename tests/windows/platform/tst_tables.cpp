@@ -294,7 +294,7 @@ private slots:
         QVERIFY(!first.contains("ICCID") && !first.contains("old"));
         QVERIFY(caught.boxes.empty());
 
-        for (const char* bad : {"not-a-workbook.zip", "no-sheet.xlsx", "truncated.xlsx"}) {
+        for (const char* bad : {"not-a-workbook.zip", "no-sheet.xlsx", "truncated.xlsx", "damaged-sheet.xlsx"}) {
             const QString path = fixtures + u'/' + QString::fromLatin1(bad);
             morvane::platform::setFileDialogHook([&](const auto&) { return path; });
             shown.editor->openFile();
