@@ -29,12 +29,17 @@ WINDOWS_PREFIX ?= $(shell bash scripts/windows-cache.sh)/current
 WINDOWS_READY   = test -f $(WINDOWS_PREFIX)/.stamps/complete || \
 	{ echo "No Windows toolchain in $(WINDOWS_PREFIX): make windows-deps builds it (see README)"; exit 1; }
 
+# Objects compiled for Windows are kept beside the toolchain when ccache is there, so
+# that a fresh clone (CI's) compiles only what changed.
+WINDOWS_CCACHE = $(if $(shell command -v ccache),CCACHE_DIR=$(dir $(WINDOWS_PREFIX))ccache CCACHE_BASEDIR=$(CURDIR))
+WINDOWS_LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
 windows:
 	@$(WINDOWS_READY)
-	cmake -S . -B $(WINDOWS_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release \
+	cmake -S . -B $(WINDOWS_BUILD) -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release $(WINDOWS_LAUNCHER) \
 	      -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_PREFIX)/lib/cmake/Qt6/qt.toolchain.cmake \
 	      -DMORVANE_WINDOWS_PREFIX=$(WINDOWS_PREFIX) -DBUILD_TESTING=ON $(if $(WERROR),-DMORVANE_WERROR=$(WERROR))
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	$(WINDOWS_CCACHE) cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	cd $(WINDOWS_BUILD) && cpack
 
 # Every test of the Windows build under Wine (on a virtual display: Qt's offscreen

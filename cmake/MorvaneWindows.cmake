@@ -9,6 +9,9 @@ if(NOT MORVANE_WINDOWS_PREFIX)
 endif()
 list(PREPEND CMAKE_PREFIX_PATH ${MORVANE_WINDOWS_PREFIX})
 set(ICU_ROOT ${MORVANE_WINDOWS_PREFIX})
+# pkg-config answers for the toolchain's libraries (libzip), never the host's.
+set(ENV{PKG_CONFIG_LIBDIR} ${MORVANE_WINDOWS_PREFIX}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
 
 # One folder: the programs, their DLLs, Qt's plugins in their subfolders.
 set(CMAKE_INSTALL_BINDIR . CACHE PATH "Programs and their DLLs (Windows: the top folder)")

@@ -20,10 +20,10 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/Morvane.rc PROPERTIES OBJECT_DEP
 target_sources(Morvane PRIVATE ${CMAKE_BINARY_DIR}/Morvane.rc)
 set_target_properties(Morvane PROPERTIES WIN32_EXECUTABLE ON)
 
-# Qt's plugins the program loads by name: the Windows platform, the Vista style, the
-# SVG icon engine and image reader (the tool bar's images).
+# Qt's plugins the program loads by name: the Windows platform and the Vista style
+# (the images are PNGs here: resources/CMakeLists.txt).
 set(plugin_dir ${MORVANE_WINDOWS_PREFIX}/plugins)
-set(plugins platforms/qwindows.dll styles/qwindowsvistastyle.dll iconengines/qsvgicon.dll imageformats/qsvg.dll)
+set(plugins platforms/qwindows.dll styles/qwindowsvistastyle.dll)
 set(plugin_files "")
 foreach(plugin IN LISTS plugins)
   get_filename_component(folder ${plugin} DIRECTORY)

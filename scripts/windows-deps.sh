@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds, once, what a Windows Morvane is made from: Qt (Core, Gui, Widgets,
 # PrintSupport, Test, Concurrent, the windows and offscreen platforms, the Vista
-# style), Qt SVG, ICU (common, i18n, data), QScintilla and GoogleTest, all for
-# x86_64-w64-mingw32, from Debian's own source packages. Everything goes to a cache
+# style), ICU (common, i18n, data), QScintilla, GoogleTest, libzip (with zlib) and
+# expat, all for x86_64-w64-mingw32, from Debian's own source packages. Everything goes to a cache
 # outside the clone:
 #   ${MORVANE_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/morvane-windows}
 # with one prefix per set of source versions (a new version builds a new prefix)
@@ -11,6 +11,9 @@
 # running it again after a failure goes on where it stopped.
 set -euo pipefail
 
+# All of it in one function, read whole before it runs: bash reads a script as it
+# goes, so an edit to this file while a build runs would otherwise change what runs.
+main() {
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
 
@@ -70,18 +73,20 @@ source_version() {
     sed -nE "s/^'[^']*' $1_([^ ]+)\.dsc .*/\1/p" | head -n1
 }
 declare -A version
-for p in qt6-base qt6-svg icu qscintilla2; do
+for p in qt6-base icu qscintilla2 zlib libzip expat; do
   version[$p]=$(source_version "$p")
   [ -n "${version[$p]}" ] || { echo "windows-deps: no source package $p" >&2; exit 1; }
 done
 version[googletest]=$(dpkg-query -W -f='${Version}' googletest)
 version[mingw]=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
 versions=""
-for p in mingw googletest icu qt6-base qt6-svg qscintilla2; do versions+="$p ${version[$p]}"$'\n'; done
+for p in mingw googletest icu qt6-base qscintilla2 zlib libzip expat; do versions+="$p ${version[$p]}"$'\n'; done
 key=$(printf '%s' "$versions" | sha256sum | cut -c1-12)
-prefix=$cache/win64-$key
-work=$cache/build-$key
-mkdir -p "$prefix/.stamps" "$work"
+mkdir -p "$cache/win64-$key/.stamps" "$cache/build-$key"
+# Qt refuses a build folder whose path goes through a link: the real paths, in case
+# the cache or a prefix in it is one.
+prefix=$(realpath "$cache/win64-$key")
+work=$(realpath "$cache/build-$key")
 printf '%s' "$versions" > "$prefix/VERSIONS"
 ln -sfn "win64-$key" "$cache/current"
 say "prefix $prefix"
@@ -148,7 +153,9 @@ build_icu() {
 
 build_qtbase() {
   local src; src=$(unpack qt6-base)
-  # Only what a Widgets program needs. The Wintab headers are not in Debian's
+  # Only what a Widgets program needs. OpenGL goes as configure's own input says "no":
+  # turning the feature off alone leaves dynamic OpenGL on, which the Windows
+  # platform plugin then fails to compile. The Wintab headers are not in Debian's
   # source, hence no tablet events. Direct2D stays: without it Qt Gui leaves out the
   # DirectWrite font engine that its printing support still links against; Qt's own copies of its small libraries keep the
   # DLLs free of the host's.
@@ -156,7 +163,7 @@ build_qtbase() {
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DQt6HostInfo_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF \
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DINPUT_opengl=no \
     -DFEATURE_direct2d=ON -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF -DFEATURE_tabletevent=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
@@ -168,13 +175,6 @@ build_qtbase() {
 qt_cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake"
           -DMORVANE_WINDOWS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix")
 
-build_qtsvg() {
-  local src; src=$(unpack qt6-svg)
-  cmake -S "$src" -B "$work/qtsvg" "${qt_cross[@]}" -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
-  cmake --build "$work/qtsvg" -j "$jobs"
-  cmake --install "$work/qtsvg"
-}
-
 build_qscintilla() {
   local src; src=$(unpack qscintilla2)
   # QScintilla's own build is qmake's; a small CMake project of ours builds the
@@ -183,6 +183,36 @@ build_qscintilla() {
     -DQSCINTILLA_SOURCE="$src"
   cmake --build "$work/qscintilla" -j "$jobs"
   cmake --install "$work/qscintilla"
+}
+
+# The workbook reader's: libzip (with zlib inside it) and expat, as DLLs.
+build_zlib() {
+  local src; src=$(unpack zlib)
+  cmake -S "$src" -B "$work/zlib" "${cross[@]}"
+  cmake --build "$work/zlib" -j "$jobs"
+  cmake --install "$work/zlib"
+}
+
+build_libzip() {
+  local src; src=$(unpack libzip)
+  # Only what reading a zip needs: no encryption, no other compressions, no tools.
+  cmake -S "$src" -B "$work/libzip" "${cross[@]}" -DBUILD_SHARED_LIBS=ON \
+    -DZLIB_LIBRARY="$prefix/lib/libzlibstatic.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
+    -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
+    -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
+    -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
+  cmake --build "$work/libzip" -j "$jobs"
+  cmake --install "$work/libzip"
+}
+
+build_expat() {
+  local src; src=$(unpack expat)
+  [ -f "$src/CMakeLists.txt" ] || src=$src/expat
+  cmake -S "$src" -B "$work/expat" "${cross[@]}" -DEXPAT_SHARED_LIBS=ON \
+    -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF \
+    -DEXPAT_BUILD_FUZZERS=OFF -DEXPAT_BUILD_PKGCONFIG=ON
+  cmake --build "$work/expat" -j "$jobs"
+  cmake --install "$work/expat"
 }
 
 # Qt's own Chinese texts, the files Debian ships, where the Windows Qt looks for them
@@ -196,8 +226,13 @@ total=$SECONDS
 part googletest build_googletest
 part icu build_icu
 part qtbase build_qtbase
-part qtsvg build_qtsvg
 part qscintilla build_qscintilla
 part translations copy_translations
+part zlib build_zlib
+part libzip build_libzip
+part expat build_expat
 touch "$prefix/.stamps/complete"
 say "toolchain complete in $(( (SECONDS - total) / 60 )) min (this run); times per part in $prefix/BUILD-TIMES"
+}
+
+main "$@"

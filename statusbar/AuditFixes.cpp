@@ -1,4 +1,4 @@
-#include "Unit1/AuditFixes.h"
+#include "statusbar/AuditFixes.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Unit1/BackgroundAudit.h"
+#include "statusbar/BackgroundAudit.h"
 
 #include <algorithm>
 #include <new>
