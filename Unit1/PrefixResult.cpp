@@ -6,7 +6,7 @@
 
 #include <QAction>
 
-#include "Unit1/AuditStatus.h"
+#include "statusbar/AuditStatus.h"
 #include "platform/EditorLines.h"
 #include "engine/Exception.h"
 #include "engine/IdList.h"

@@ -7,7 +7,7 @@
 #include <QShowEvent>
 #include <QToolButton>
 
-#include "Unit1/AuditStatus.h"
+#include "statusbar/AuditStatus.h"
 #include "platform/ErrorDisplay.h"
 #include "Unit1/FrameFit.h"
 #include "platform/LongWork.h"

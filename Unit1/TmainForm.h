@@ -8,7 +8,7 @@
 #include <QMainWindow>
 
 #include "platform/ActionList.h"
-#include "Unit1/AuditSummary.h"
+#include "statusbar/AuditSummary.h"
 #include "engine/IdList.h"
 #include "engine/SetOperations.h"
 #include "ui_mainForm.h"   // mdiArea, ToolBar, StatusBar1, MainMenu1, File1, Window1, Help1, the ten actions

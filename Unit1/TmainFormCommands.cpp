@@ -9,7 +9,7 @@
 #include <QMdiArea>
 #include <QTimer>
 
-#include "Unit1/AuditStatus.h"
+#include "statusbar/AuditStatus.h"
 #include "platform/EditorLines.h"
 #include "platform/ErrorDisplay.h"
 #include "engine/Exception.h"

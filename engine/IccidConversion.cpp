@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/Exception.h"
-#include "engine/IdList.h"
 #include "engine/LineRules.h"
 #include "engine/internal/Luhn.h"
 #include "engine/internal/Utf8.h"
@@ -80,23 +79,6 @@ std::size_t CompleteLineTo20(std::string_view line, char* out)
     std::memcpy(out, cut.data(), cut.size());
     out[cut.size()] = digit;
     return cut.size() + 1;
-}
-
-void RewriteLines(IdList& list, LineRewrite tool, std::size_t* stoppedAt)
-{
-    std::string out;
-    for (std::size_t i = 0, n = list.count(); i < n; ++i) {
-        const std::string_view line = list.line(i);
-        out.resize(line.size() + 1);
-        std::size_t length;
-        try {
-            length = tool(line, out.data());
-        } catch (...) {
-            if (stoppedAt) *stoppedAt = i;
-            throw;
-        }
-        if (length != kLineKept) list.replace(i, std::string_view(out.data(), length));
-    }
 }
 
 } // namespace morvane

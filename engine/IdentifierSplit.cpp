@@ -1,6 +1,7 @@
 #include "engine/IdentifierSplit.h"
 
 #include "engine/LineRules.h"
+#include "engine/ListAudit.h"
 
 #include <cstring>
 
@@ -20,24 +21,15 @@ std::size_t separatorAt(std::string_view s, std::size_t i) noexcept
     return 0;
 }
 
-// Whether the line is a number in scientific notation written with a decimal comma
-// ("8,98601E+19", a spreadsheet's): one damaged number, not two identifiers.
-bool isCommaScientific(std::string_view s) noexcept
+// Whether the line, its blanks aside, is a number in scientific notation: with a
+// decimal comma ("8,98601E+19", a spreadsheet's) it is one damaged number, not two
+// identifiers. (A tab is a separator here, not a blank.)
+bool isScientificLine(std::string_view s) noexcept
 {
-    std::size_t i = 0;
-    while (i < s.size() && BlankAt(s, i)) i += BlankAt(s, i);
-    const auto digits = [&] {
-        const std::size_t start = i;
-        while (i < s.size() && IsAsciiDigit(s[i])) ++i;
-        return i > start;
-    };
-    if (!digits() || i == s.size() || s[i++] != ',' || !digits()) return false;
-    if (i == s.size() || (s[i] != 'E' && s[i] != 'e')) return false;
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    if (!digits()) return false;
-    while (i < s.size() && BlankAt(s, i)) i += BlankAt(s, i);
-    return i == s.size();
+    std::size_t first = 0, last = s.size();
+    while (std::size_t b = BlankAt(s, first)) first += b;
+    for (std::size_t b; last > first && (b = BlankBefore(s, last)) != 0;) last -= b;
+    return IsScientific(s.substr(first, last - first));
 }
 
 // Calls field(text) for each field between separators, the blanks next to a separator
@@ -82,7 +74,7 @@ std::size_t forEachField(std::string_view line, Field field)
 
 std::size_t SeparatedIdentifiers(std::string_view line) noexcept
 {
-    if (isCommaScientific(line)) return 0;
+    if (isScientificLine(line)) return 0;
     std::size_t identifiers = 0;
     forEachField(line, [&](std::string_view f) { identifiers += !f.empty(); });
     return identifiers;
@@ -135,64 +127,6 @@ std::size_t UngroupLine(std::string_view line, char* out) noexcept
     }
     std::memcpy(out + length, line.data() + last, line.size() - last);
     return length + line.size() - last;
-}
-
-std::optional<std::string> FixedText(std::string_view text, LineRewrite fix)
-{
-    std::string out, scratch;
-    bool changed = false;
-    ForEachLine(text, [&](std::string_view line) {
-        const auto at = static_cast<std::size_t>(line.data() - text.data());
-        if (!changed) {
-            // Nothing to write until the first line the fix touches: most texts have none.
-            if (scratch.size() < line.size() + 1) scratch.resize(line.size() + 1);
-            const std::size_t n = fix(line, scratch.data());
-            if (n != kLineKept) {
-                changed = true;
-                out.reserve(text.size() + 1);
-                // The lines before it as they were, their breaks made LF.
-                out.reserve(text.size() + 1);
-                if (!WithLineFeeds(text.substr(0, at), out)) out.assign(text.substr(0, at));
-                out.append(scratch.data(), n);
-                scratch = std::string();
-            }
-        } else {
-            const std::size_t before = out.size();
-            out.resize(before + line.size());
-            const std::size_t n = fix(line, out.data() + before);
-            if (n == kLineKept) std::memcpy(out.data() + before, line.data(), line.size());
-            out.resize(before + (n == kLineKept ? line.size() : n));
-        }
-        // Every line but a last one without a break ends in LF.
-        if (changed && line.data() + line.size() != text.data() + text.size()) out += '\n';
-    });
-    if (!changed) return std::nullopt;
-    return out;
-}
-
-IdList FixedLines(const IdList& list, LineRewrite fix)
-{
-    IdList out;
-    out.reserve(list.count(), list.bufferBytes());
-    std::string buffer;
-    for (std::size_t i = 0; i < list.count(); ++i) {
-        const std::string_view line = list.line(i);
-        buffer.resize(line.size() + 1);
-        const std::size_t n = fix(line, buffer.data());
-        if (n == kLineKept) {
-            out.append(line);
-            continue;
-        }
-        // Each piece between LFs is a line, empty ones too (a fix never leaves one).
-        std::string_view rest(buffer.data(), n);
-        for (;;) {
-            const std::size_t lf = rest.find('\n');
-            out.append(rest.substr(0, lf));
-            if (lf == std::string_view::npos) break;
-            rest.remove_prefix(lf + 1);
-        }
-    }
-    return out;
 }
 
 } // namespace morvane

@@ -8,12 +8,10 @@
 // U+00A0, U+3000) belong to it. A plain blank is never a separator.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "engine/IccidConversion.h"
-#include "engine/IdList.h"
+#include "engine/LineRewrite.h"
 
 namespace morvane {
 
@@ -29,7 +27,7 @@ inline bool HoldsSeveralIdentifiers(std::string_view line) noexcept { return Sep
 // digits with blanks between them, and nothing else but blanks at its edges.
 bool IsDigitGroups(std::string_view line) noexcept;
 
-// The two fixes one line at a time, in the form of the line tools (IccidConversion.h):
+// The two fixes one line at a time, in the form of the line tools (LineRewrite.h):
 // the line as the fix leaves it goes to `out` (room for line.size() bytes) and its
 // length is returned, or kLineKept for a line the fix does not touch.
 //
@@ -38,14 +36,5 @@ bool IsDigitGroups(std::string_view line) noexcept;
 // UngroupLine: a number in groups loses the blanks between its groups; its edges stay.
 std::size_t SplitLine(std::string_view line, char* out) noexcept;
 std::size_t UngroupLine(std::string_view line, char* out) noexcept;
-
-// A fix over a whole text split as IdList::appendText splits it: every line as `fix`
-// leaves it (kept lines as they are), each followed by LF, the last one only if the
-// text ended in a line break. Nullopt when the fix touches no line. The fix must
-// never lengthen a line (SplitLine and UngroupLine never do).
-std::optional<std::string> FixedText(std::string_view text, LineRewrite fix);
-
-// The same over a list: the lines the fix leaves, LFs in its output starting new ones.
-IdList FixedLines(const IdList& list, LineRewrite fix);
 
 } // namespace morvane

@@ -1,6 +1,7 @@
 #include "engine/LineFilters.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -10,12 +11,12 @@
 
 namespace morvane {
 
-IdList TrimmedLines(const IdList& list)
+std::size_t TrimLine(std::string_view line, char* out) noexcept
 {
-    IdList out;
-    out.reserve(list.count(), list.bufferBytes());
-    for (std::size_t i = 0, n = list.count(); i < n; ++i) out.append(TrimBlanks(list.line(i)));
-    return out;
+    const std::string_view kept = TrimBlanks(line);
+    if (kept.size() == line.size()) return kLineKept;
+    if (!kept.empty()) std::memcpy(out, kept.data(), kept.size());
+    return kept.size();
 }
 
 namespace {

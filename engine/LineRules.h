@@ -158,4 +158,70 @@ private:
     bool crEnded_ = false;
 };
 
+// A line that one piece of a text begins and a later one ends, carried between them.
+// `Buffer` holds its bytes: a std::string, or any type with append(std::string_view),
+// clear(), empty() and view().
+template <class Buffer = std::string>
+class CarriedLine {
+public:
+    // Joins the piece to those before it (PieceBreaks) and, when a line is carried,
+    // completes it: ended(line) once its break comes. Returns what is left of the piece
+    // (empty when the piece only grew the carried line).
+    template <class Ended>
+    std::string_view join(std::string_view piece, Ended&& ended)
+    {
+        piece = breaks_.join(piece);
+        if (piece.empty() || carried_.empty()) return piece;
+        const std::size_t at = FindBreak(piece);
+        carried_.append(piece.substr(0, at));
+        if (at == piece.size()) return {};
+        ended(view());
+        carried_.clear();
+        return piece.substr(PastBreak(piece, at));
+    }
+
+    // Carries the part of the piece past its last break; returns the whole lines before
+    // it. An empty piece (what join leaves of one that only grew the line) changes nothing.
+    std::string_view wholeLines(std::string_view piece)
+    {
+        if (piece.empty()) return piece;
+        const std::size_t whole = piece.find_last_of("\r\n") + 1;   // 0 when none
+        carry(piece.substr(whole));
+        return piece.substr(0, whole);
+    }
+
+    // Carries `partial`, a line with no break yet, in place of what was carried.
+    void carry(std::string_view partial)
+    {
+        carried_.clear();
+        carried_.append(partial);
+    }
+
+    // The end of the text: a carried line is a line.
+    template <class Ended>
+    void finish(Ended&& ended)
+    {
+        if (!carried_.empty()) ended(view());
+        reset();
+    }
+
+    void reset() noexcept
+    {
+        carried_.clear();
+        breaks_.reset();
+    }
+
+private:
+    std::string_view view() const noexcept
+    {
+        if constexpr (std::is_convertible_v<const Buffer&, std::string_view>)
+            return carried_;
+        else
+            return carried_.view();
+    }
+
+    PieceBreaks breaks_;
+    Buffer carried_;
+};
+
 } // namespace morvane

@@ -63,26 +63,6 @@ unsigned iccidCategories(std::string_view line) noexcept
     return cats;
 }
 
-// Digits, optionally a point or comma and more digits, E or e, an optional sign, digits.
-bool isScientific(std::string_view s) noexcept
-{
-    std::size_t i = 0;
-    auto digits = [&] {
-        const std::size_t start = i;
-        while (i < s.size() && IsAsciiDigit(s[i])) ++i;
-        return i > start;
-    };
-    if (!digits()) return false;
-    if (i < s.size() && (s[i] == '.' || s[i] == ',')) {
-        ++i;
-        if (!digits()) return false;
-    }
-    if (i == s.size() || (s[i] != 'E' && s[i] != 'e')) return false;
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    return digits() && i == s.size();
-}
-
 // Of a line of digits: 16 to 20 of them, all after the 15th zero, what a spreadsheet
 // leaves of a long number.
 bool hasZeroTail(std::string_view digits) noexcept
@@ -260,7 +240,7 @@ unsigned LineCategories(std::string_view line) noexcept
     if (HoldsSeveralIdentifiers(line)) cats |= bitOf(AuditCategory::SeveralIdentifiers);
     else if (IsDigitGroups(line)) cats |= bitOf(AuditCategory::DigitGroups);
     const std::string_view core = TrimBlanks(line);
-    if (isScientific(core)) cats |= bitOf(AuditCategory::Scientific);
+    if (IsScientific(core)) cats |= bitOf(AuditCategory::Scientific);
     if (hasZeroTail(core) && IsDigitLine(core)) cats |= bitOf(AuditCategory::ZeroTail);
     return cats;
 }
@@ -270,6 +250,38 @@ std::string_view TrimBlanks(std::string_view line) noexcept
     while (std::size_t n = blankAtStart(line)) line.remove_prefix(n);
     while (std::size_t n = blankAtEnd(line)) line.remove_suffix(n);
     return line;
+}
+
+bool IsScientific(std::string_view s) noexcept
+{
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t start = i;
+        while (i < s.size() && IsAsciiDigit(s[i])) ++i;
+        return i > start;
+    };
+    if (!digits()) return false;
+    if (i < s.size() && (s[i] == '.' || s[i] == ',')) {
+        ++i;
+        if (!digits()) return false;
+    }
+    if (i == s.size() || (s[i] != 'E' && s[i] != 'e')) return false;
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    return digits() && i == s.size();
+}
+
+CheckDigitCounts CheckDigitsOf(const IdList& list) noexcept
+{
+    CheckDigitCounts counts;
+    for (std::size_t i = 0, n = list.count(); i < n; ++i) {
+        const std::string_view line = list.line(i);
+        if (line.size() != 20) continue;
+        const unsigned cats = iccidCategories(line);
+        counts.right += (cats & bitOf(AuditCategory::Iccid20)) != 0;
+        counts.wrong += (cats & bitOf(AuditCategory::Iccid20BadCheck)) != 0;
+    }
+    return counts;
 }
 
 ListAudit AuditList(const IdList& list) { return audit(ListLines{list}, nullptr); }

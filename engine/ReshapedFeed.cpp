@@ -34,32 +34,15 @@ void ReshapedFeed::feed(std::string_view piece)
         list_.feed(piece);
         return;
     }
-    piece = breaks_.join(piece);
-    if (piece.empty()) return;
-    if (!carried_.empty()) {
-        const std::size_t at = FindBreak(piece);
-        carried_.append(piece.substr(0, at));
-        if (at == piece.size()) return;
-        line(carried_);
-        carried_.clear();
-        piece.remove_prefix(PastBreak(piece, at));
-    }
-    const std::size_t whole = piece.find_last_of("\r\n") + 1;   // 0 when none
-    wholeLines(piece.substr(0, whole));
-    carried_.assign(piece.substr(whole));
+    piece = carried_.join(piece, [&](std::string_view l) { line(l); });
+    if (!piece.empty()) wholeLines(carried_.wholeLines(piece));
 }
 
-void ReshapedFeed::reset()
-{
-    carried_.clear();
-    breaks_.reset();
-}
+void ReshapedFeed::reset() { carried_.reset(); }
 
 void ReshapedFeed::finish()
 {
-    if (!carried_.empty()) line(carried_);
-    carried_.clear();
-    breaks_.reset();
+    carried_.finish([&](std::string_view l) { line(l); });
     list_.finish();
 }
 
@@ -107,20 +90,8 @@ std::string_view ReshapedFeed::tidied(std::string_view line)
 
 bool ReshapedFeed::reshaped(std::string_view line)
 {
-    if (how_.split) {
-        split_.resize(line.size() + 1);
-        const std::size_t n = SplitLine(line, split_.data());
-        if (n != kLineKept) {
-            // Each piece between LFs is a line, empty ones too (a split never leaves one).
-            std::string_view rest(split_.data(), n);
-            for (;;) {
-                const std::size_t lf = rest.find('\n');
-                list_.append(tidied(rest.substr(0, lf)));
-                if (lf == std::string_view::npos) return true;
-                rest.remove_prefix(lf + 1);
-            }
-        }
-    }
+    if (how_.split && RewriteLine(line, SplitLine, split_, [&](std::string_view l) { list_.append(tidied(l)); }))
+        return true;
     const std::string_view tidy = tidied(line);
     if (tidy.data() == line.data() && tidy.size() == line.size()) return false;
     list_.append(tidy);

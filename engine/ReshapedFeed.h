@@ -42,8 +42,7 @@ private:
 
     StreamedList& list_;
     Reshaping how_;
-    PieceBreaks breaks_;
-    std::string carried_;   // a line begun in an earlier piece
+    CarriedLine<> carried_;   // a line begun in an earlier piece
     std::string split_, ungrouped_;
 };
 

@@ -73,52 +73,35 @@ void StreamedList::feedLines(std::string_view piece)
     const char* p = piece.data();
     const char* const end = p + piece.size();
     while (p != end) {
+        const std::string_view rest(p, static_cast<std::size_t>(end - p));
         if (form.heldAsText()) {
             // Whole lines go in as text; a line the piece cuts waits for the next.
-            const std::string_view rest(p, static_cast<std::size_t>(end - p));
-            const std::size_t last = rest.find_last_of("\r\n") + 1;   // 0 when none
-            if (last > 0) form.takeText(rest.substr(0, last));
-            pending_.clear();
-            pending_.append(rest.substr(last));
+            const std::string_view whole = pending_.wholeLines(rest);
+            if (!whole.empty()) form.takeText(whole);
             return;
         }
         // Lines of the shape last keyed, ending in LF: the common case.
         p = form.takeRun(p, end);
-        const std::string_view rest(p, static_cast<std::size_t>(end - p));
-        const std::size_t at = FindBreak(rest);
-        if (at == rest.size()) {
-            pending_.clear();
-            pending_.append(rest);
+        const std::string_view after(p, static_cast<std::size_t>(end - p));
+        const std::size_t at = FindBreak(after);
+        if (at == after.size()) {
+            pending_.carry(after);
             return;
         }
-        form.take(rest.substr(0, at));
-        p += PastBreak(rest, at);
+        form.take(after.substr(0, at));
+        p += PastBreak(after, at);
     }
 }
 
 void StreamedList::feed(std::string_view piece)
 {
-    piece = breaks_.join(piece);
-    if (piece.empty()) return;
-    if (!pending_.empty()) {
-        // The line begun in an earlier piece, completed.
-        const std::size_t at = FindBreak(piece);
-        pending_.append(piece.substr(0, at));
-        if (at == piece.size()) return;
-        form_->take(pending_.view());
-        pending_.clear();
-        piece.remove_prefix(PastBreak(piece, at));
-    }
-    feedLines(piece);
+    piece = pending_.join(piece, [&](std::string_view line) { form_->take(line); });
+    if (!piece.empty()) feedLines(piece);
 }
 
 void StreamedList::finish()
 {
-    if (!pending_.empty()) {
-        form_->take(pending_.view());
-        pending_.clear();
-    }
-    breaks_.reset();
+    pending_.finish([&](std::string_view line) { form_->take(line); });
     form_->sortKeys();
 }
 

@@ -70,8 +70,7 @@ private:
     };
 
     std::unique_ptr<internal::ListForm> form_;
-    Pending pending_;
-    PieceBreaks breaks_;
+    CarriedLine<Pending> pending_;
 };
 
 } // namespace morvane

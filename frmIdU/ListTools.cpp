@@ -8,7 +8,7 @@
 
 #include "platform/EditorLines.h"
 #include "platform/LongWork.h"
-#include "frmIdU/RewrittenLines.h"
+#include "engine/LineRewrite.h"
 #include "engine/SetOperations.h"
 #include "platform/StreamedTexts.h"
 #include "engine/Threads.h"
@@ -20,27 +20,15 @@ using morvane::platform::WriteGivingBack;
 
 namespace morvane::listwindow {
 
-namespace {
-
-// Where a text splits in two halves for the two threads: after the first line break
-// past its middle (the end when there is none), so that no line is cut.
-std::size_t halfway(std::string_view text)
-{
-    const std::size_t breakAt = text.find('\n', text.size() / 2);
-    return breakAt == std::string_view::npos ? text.size() : breakAt + 1;
-}
-
-} // namespace
-
 void RunLineTool(ListEditor& editor, morvane::LineRewrite rewrite)
 {
     const platform::LongWork work("转换");
     EditorLines lines(editor);
     const std::string_view text = lines.text();
-    const std::size_t split = halfway(text);
+    const std::size_t split = morvane::Halfway(text);
     const std::size_t firstLines = split == text.size() ? lines.count() : lines.lineAt(split);
-    RewrittenLines first(text.substr(0, split), firstLines);
-    RewrittenLines second(text.substr(split), lines.count() - firstLines);
+    morvane::RewrittenLines first(text.substr(0, split), firstLines);
+    morvane::RewrittenLines second(text.substr(split), lines.count() - firstLines);
 
     platform::ShowStep("转换");
     morvane::Failures failed;
@@ -78,7 +66,7 @@ void DedupeList(ListEditor& editor)
     // sorted and written in one trip off the UI thread.
     EditorLines lines(editor);
     const std::string_view text = lines.text();
-    const std::size_t split = halfway(text);
+    const std::size_t split = morvane::Halfway(text);
     std::optional<morvane::OperationResult> result;
     lines.replace(lines.prepare([&] {
         {

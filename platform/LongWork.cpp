@@ -4,7 +4,6 @@
 #include <exception>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "engine/Threads.h"
 #include "platform/LongWorkView.h"
 
 namespace morvane::platform {
@@ -237,16 +237,7 @@ void RunOffUiThread(const std::function<void()>& work)
             work();   // already off the UI thread
             return;
         }
-        std::exception_ptr failed;
-        std::thread worker([&] {
-            try {
-                work();
-            } catch (...) {
-                failed = std::current_exception();
-            }
-        });
-        worker.join();
-        if (failed)
+        if (const std::exception_ptr failed = ThreadJob(work).wait())
             std::rethrow_exception(failed);
         return;
     }
@@ -254,7 +245,7 @@ void RunOffUiThread(const std::function<void()>& work)
     std::exception_ptr failed;
     std::atomic<bool> finished{false};
     QEventLoop loop;
-    std::thread worker([&] {
+    ThreadJob worker([&] {
         try {
             work();
         } catch (...) {
@@ -268,10 +259,10 @@ void RunOffUiThread(const std::function<void()>& work)
     try {
         loop.exec();
     } catch (...) {
-        worker.join();
+        worker.wait();
         throw;
     }
-    worker.join();
+    worker.wait();
     s.lastTurn.start();
     if (CancelRequested())
         throw Cancelled();

@@ -56,7 +56,7 @@
 
 #include <Qsci/qsciscintillabase.h>
 
-#include "Unit1/AuditStatus.h"
+#include "statusbar/AuditStatus.h"
 #include "platform/ColumnChoice.h"
 #include "platform/EditorLines.h"
 #include "platform/ErrorDisplay.h"

@@ -1,7 +1,7 @@
 #include "engine/internal/ListForm.h"
 
 #include <algorithm>
-#include <system_error>
+#include <new>
 
 #include "engine/internal/Collation.h"
 #include "engine/internal/Luhn.h"
@@ -133,31 +133,28 @@ void ListForm::takeOther(std::string_view line)
     if (mostlyText(rest_.count(), keyed_)) asText_ = mixed_ = true;
 }
 
-ListForm::~ListForm()
-{
-    if (verdict_.joinable()) verdict_.join();
-}
+ListForm::~ListForm() = default;   // the verdict's thread waited for
 
 void ListForm::awaitVerdict()
 {
     provisional_ = true;
-    if (verdict_.joinable() || CollatorBuilt()) return;
+    if (verdict_.running() || CollatorBuilt()) return;
     try {
         // Whatever the collator's building throws is thrown again where it is asked for.
-        verdict_ = std::thread([] {
+        verdict_ = ThreadJob([] {
             try {
                 DigitsCollateAlone();
             } catch (...) {
             }
         });
-    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
         // No second thread: the collator is built when it is first asked for.
     }
 }
 
 void ListForm::settleVerdict()
 {
-    if (verdict_.joinable()) verdict_.join();
+    verdict_.wait();
     if (!provisional_) return;
     provisional_ = false;
     if (DigitsCollateAlone()) return;

@@ -18,12 +18,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "engine/internal/DigitKeys.h"
 #include "engine/IdList.h"
 #include "engine/internal/NumberLines.h"
+#include "engine/Threads.h"
 
 namespace morvane::internal {
 
@@ -102,7 +102,7 @@ private:
     bool provisional_ = false;   // parts keyed before the collator's verdict
     bool checking_ = false;
     std::size_t right_ = 0, twenty_ = 0;
-    std::thread verdict_;
+    ThreadJob verdict_;
 };
 
 } // namespace morvane::internal

@@ -9,13 +9,13 @@
 #include <atomic>
 #include <cstddef>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "engine/SetOperations.h"
+#include "engine/Threads.h"
 
 namespace morvane::internal {
 
@@ -77,14 +77,15 @@ public:
                 turn_.notify_all();
             }
         };
-        std::vector<std::thread> helpers;
+        std::vector<ThreadJob> helpers;
         try {
+            helpers.reserve(threads - 1);
             for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            // Fewer threads: the ranges are taken by those there are.
+        } catch (const std::bad_alloc&) {
+            // No more threads to be had: the ranges are taken by those there are.
         }
         work();
-        for (std::thread& h : helpers) h.join();
+        for (ThreadJob& h : helpers) h.wait();
         if (error_) std::rethrow_exception(error_);
         return !stopped_.load();
     }

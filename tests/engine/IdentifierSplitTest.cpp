@@ -6,7 +6,10 @@
 #include <string>
 
 #include "engine/IccidConversion.h"
+#include "engine/IdList.h"
 #include "engine/IdentifierSplit.h"
+#include "engine/LineRewrite.h"
+#include "engine/LineRules.h"
 #include "tests/engine/TestSupport.h"
 
 namespace {
@@ -89,7 +92,8 @@ TEST(IdentifierSplit, DigitGroupsTable)
 }
 
 // A fix over a whole text: every break the text had becomes LF, a final break stays
-// or stays away, and a text the fix does not touch is left alone.
+// or stays away, and a text the fix does not touch is left alone; the same in two
+// halves at once, cut after any LF, and over the text as a list.
 TEST(IdentifierSplit, FixedTextTable)
 {
     struct Case {
@@ -108,13 +112,30 @@ TEST(IdentifierSplit, FixedTextTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(morvane::FixedText(c.text, c.fix), c.fixed);
+        EXPECT_EQ(morvane::test::FixedText(c.text, c.fix), c.fixed);
         // The list form agrees with the text form read back as a list.
         morvane::IdList list;
         list.appendText(c.text);
         morvane::IdList expected;
         expected.appendText(c.fixed.value_or(c.text));
-        EXPECT_EQ(morvane::test::LinesOf(morvane::FixedLines(list, c.fix)), morvane::test::LinesOf(expected));
+        morvane::RewriteLines(list, c.fix);
+        EXPECT_EQ(morvane::test::LinesOf(list), morvane::test::LinesOf(expected));
+
+        std::string unchanged;
+        if (!morvane::WithLineFeeds(c.text, unchanged)) unchanged = c.text;
+        for (std::size_t split = 0; split <= c.text.size(); ++split) {
+            if (split != 0 && split != c.text.size() && c.text[split - 1] != '\n') continue;
+            const std::string_view head = std::string_view(c.text).substr(0, split);
+            const std::string_view tail = std::string_view(c.text).substr(split);
+            morvane::RewrittenLines first(head, morvane::CountLines(head));
+            morvane::RewrittenLines second(tail, morvane::CountLines(tail));
+            first.rewrite(c.fix);
+            second.rewrite(c.fix);
+            std::string walked(first.finish());
+            walked += second.finish();
+            EXPECT_EQ(walked, c.fixed.value_or(unchanged)) << "split at " << split;
+            EXPECT_EQ(first.lineFeeds() + second.lineFeeds(), morvane::CountLineFeeds(walked));
+        }
     }
 }
 

@@ -15,10 +15,11 @@ using namespace morvane::test;
 
 namespace {
 
-TEST(LineFiltersTest, TrimmedLinesKeepsEveryLineInPlace)
+TEST(LineFiltersTest, TrimLineKeepsEveryLineInPlace)
 {
-    const IdList list = ListOf({" 1", "2\t", "\xC2\xA0" "3\xE3\x80\x80", "", " ", "4 5", "\xA0" "6"});
-    EXPECT_EQ(LinesOf(TrimmedLines(list)), (Lines{"1", "2", "3", "", "", "4 5", "\xA0" "6"}));
+    IdList list = ListOf({" 1", "2\t", "\xC2\xA0" "3\xE3\x80\x80", "", " ", "4 5", "\xA0" "6"});
+    RewriteLines(list, TrimLine);
+    EXPECT_EQ(LinesOf(list), (Lines{"1", "2", "3", "", "", "4 5", "\xA0" "6"}));
 }
 
 TEST(LineFiltersTest, FirstOfEachLineMatchesAModel)

@@ -8,11 +8,15 @@
 
 #include "engine/IdList.h"
 #include "engine/IdentifierSplit.h"
+#include "engine/LineRewrite.h"
 #include "engine/LineRules.h"
 #include "engine/ListAudit.h"
+#include "engine/ReshapedFeed.h"
 #include "engine/StreamedList.h"
+#include "tests/engine/TestSupport.h"
 
 using namespace morvane;
+using morvane::test::FixedText;
 
 namespace {
 
@@ -84,15 +88,25 @@ TEST(LineRules, EverySplitterCutsTheSameLines)
                 const std::string_view pieces[] = {text.substr(0, i), text.substr(i, j - i), text.substr(j)};
                 PieceBreaks breaks;
                 std::size_t counted = 0;
-                StreamedList streamed;
+                StreamedList streamed, reshapedList;
+                ReshapedFeed reshaped(reshapedList, {.trim = true});
+                CarriedLine<> carried;
+                std::vector<std::string> carriedLines;
+                const auto keep = [&](std::string_view line) { carriedLines.emplace_back(line); };
                 for (std::string_view piece : pieces) {
                     counted += breaks.count(piece);
                     streamed.feed(piece);
+                    reshaped.feed(piece);
+                    ForEachLine(carried.wholeLines(carried.join(piece, keep)), keep);
                 }
                 streamed.finish();
+                reshaped.finish();
+                carried.finish(keep);
                 // The LF of a CR LF cut apart taken off: the breaks are all counted in the pieces.
                 EXPECT_EQ(counted, CountBreaks(text));
                 EXPECT_EQ(streamed.lines(), c.lines.size());
+                EXPECT_EQ(reshapedList.lines(), c.lines.size());
+                EXPECT_EQ(carriedLines, c.lines);
             }
     }
 }

@@ -20,9 +20,9 @@ IdList Cleaned(const std::string& text, Reshaping how)
 {
     IdList list;
     list.appendText(text);
-    if (how.split) list = FixedLines(list, SplitLine);
-    if (how.ungroup) list = FixedLines(list, UngroupLine);
-    if (how.trim) list = TrimmedLines(list);
+    if (how.split) RewriteLines(list, SplitLine);
+    if (how.ungroup) RewriteLines(list, UngroupLine);
+    if (how.trim) RewriteLines(list, TrimLine);
     return list;
 }
 

@@ -119,8 +119,8 @@ std::string Iccids(std::size_t lines, const std::string& firsts, std::size_t oth
     return text;
 }
 
-// The check digits counted while the lines are keyed are the audit's, whichever way
-// a line is keyed (a run of one shape, shapes in turn, one line at a time, held as
+// The check digits counted while the lines are keyed, or over a list held, are the
+// audit's, whichever way a line is keyed (a run of one shape, shapes in turn, one line at a time, held as
 // text) and wherever the pieces are cut.
 TEST(StreamedList, CheckDigitsCountedWhileKeyingAreTheAudits)
 {
@@ -137,6 +137,10 @@ TEST(StreamedList, CheckDigitsCountedWhileKeyingAreTheAudits)
     };
     for (const std::string& text : texts) {
         const ListAudit audit = AuditText(text);
+        IdList held;   // and as a list already held
+        held.appendText(text);
+        EXPECT_EQ(CheckDigitsOf(held).right, audit.count(AuditCategory::Iccid20));
+        EXPECT_EQ(CheckDigitsOf(held).wrong, audit.count(AuditCategory::Iccid20BadCheck));
         for (std::size_t cut = 0; cut <= text.size(); cut += text.size() < 200 ? 1 : 37) {
             StreamedList list;
             list.countCheckDigits();

@@ -3,10 +3,14 @@
 
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/IdList.h"
+#include "engine/LineRewrite.h"
+#include "engine/LineRules.h"
 
 namespace morvane::test {
 
@@ -31,6 +35,16 @@ inline Lines Sorted(const Lines& lines)
     IdList list = ListOf(lines);
     list.sort();
     return LinesOf(list);
+}
+
+// A fix over a whole text as the windows walk it (RewrittenLines), or nullopt when
+// the fix touches no line.
+inline std::optional<std::string> FixedText(std::string_view text, LineRewrite fix)
+{
+    RewrittenLines walk(text, CountLines(text));
+    walk.rewrite(fix);
+    if (!walk.written()) return std::nullopt;
+    return std::string(walk.finish());
 }
 
 // Sets (or, given nullptr, removes) an environment variable of this process; the C

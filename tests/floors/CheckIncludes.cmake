@@ -14,9 +14,10 @@ set(floors
   "frmIdU|engine workbook platform"
   "frmId_a_U|engine workbook platform frmIdU"
   "frmId_b_U|engine workbook platform frmIdU"
-  "Unit1|engine workbook platform frmIdU frmId_a_U frmId_b_U"
+  "statusbar|engine workbook platform frmIdU frmId_a_U frmId_b_U"
+  "Unit1|engine workbook platform frmIdU frmId_a_U frmId_b_U statusbar"
   "tools/morvane-sets|engine workbook"
-  ".|engine workbook platform frmIdU frmId_a_U frmId_b_U Unit1")
+  ".|engine workbook platform frmIdU frmId_a_U frmId_b_U statusbar Unit1")
 # Folders that hold no program code, or may see every floor (tests, benchmarks).
 set(outside bench tests resources scripts cmake .ci .git)
 

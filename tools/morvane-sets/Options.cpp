@@ -247,9 +247,9 @@ Reshaping ReshapingOf(const Options& options) noexcept
 
 void ApplyInputOptions(const Options& options, IdList& list)
 {
-    if (options.split) list = FixedLines(list, SplitLine);
-    if (options.ungroup) list = FixedLines(list, UngroupLine);
-    if (options.trim) list = TrimmedLines(list);
+    if (options.split) RewriteLines(list, SplitLine);
+    if (options.ungroup) RewriteLines(list, UngroupLine);
+    if (options.trim) RewriteLines(list, TrimLine);
     if (options.distinct) list = options.matchFirst ? FirstOfEachKey(list, options.matchFirst) : FirstOfEachLine(list);
 }
 

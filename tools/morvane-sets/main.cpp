@@ -21,6 +21,7 @@
 #include "engine/Exception.h"
 #include "engine/IccidConversion.h"
 #include "engine/IdList.h"
+#include "engine/ListAudit.h"
 #include "tools/morvane-sets/Options.h"
 #include "tools/morvane-sets/Output.h"
 #include "engine/PrefixMatch.h"
@@ -120,20 +121,6 @@ SetOperation setOperationOf(Operation op)
     }
 }
 
-// The check digits of a list's 20-digit lines, counted line by line.
-CheckDigitCounts checkDigitsOf(const IdList& list)
-{
-    CheckDigitCounts counts;
-    for (std::size_t i = 0; i < list.count(); ++i) {
-        const std::string_view line = list.line(i);
-        if (line.size() != 20) continue;
-        const unsigned categories = LineCategories(line);
-        counts.right += (categories & CategoryBit(AuditCategory::Iccid20)) != 0;
-        counts.wrong += (categories & CategoryBit(AuditCategory::Iccid20BadCheck)) != 0;
-    }
-    return counts;
-}
-
 // Says on standard error when the two lists' 20-digit lines can never match: the
 // result is what was asked, but not what the user wants.
 void warnOnCheckDigits(const Options& options, CheckDigitCounts a, CheckDigitCounts b)
@@ -198,7 +185,7 @@ int main(int argc, char** argv)
             readBoth(ReadLines, *options, a, b);
             ApplyInputOptions(*options, a);
             ApplyInputOptions(*options, b);
-            warnOnCheckDigits(*options, checkDigitsOf(a), checkDigitsOf(b));
+            warnOnCheckDigits(*options, CheckDigitsOf(a), CheckDigitsOf(b));
             if (options->matchFirst > 0) {
                 const bool bFirst = op == Operation::BMinusA;
                 const IdList result =

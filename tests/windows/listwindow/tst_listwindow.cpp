@@ -31,7 +31,7 @@
 #include "engine/IdList.h"
 #include "platform/ListEditor.h"
 #include "tests/windows/support/MemoryBudget.h"
-#include "frmIdU/RewrittenLines.h"
+#include "engine/LineRewrite.h"
 #include "frmIdU/TfrmId.h"
 #include "frmId_a_U/TfrmId_a.h"
 #include "frmId_b_U/TfrmId_b.h"
@@ -42,7 +42,7 @@ using morvane::platform::BoxIcon;
 using morvane::platform::BoxRequest;
 using morvane::platform::EditorLines;
 using morvane::platform::ListEditor;
-using morvane::listwindow::RewrittenLines;
+using morvane::RewrittenLines;
 using testsupport::button;
 using testsupport::bytesOf;
 using testsupport::MemoryBudget;

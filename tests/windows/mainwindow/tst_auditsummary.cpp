@@ -6,7 +6,7 @@
 
 #include <QTest>
 
-#include "Unit1/AuditSummary.h"
+#include "statusbar/AuditSummary.h"
 #include "engine/IccidConversion.h"
 #include "engine/ListAudit.h"
 

@@ -12,7 +12,7 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
-#include "Unit1/AuditStatus.h"
+#include "statusbar/AuditStatus.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/LongWork.h"
 #include "tests/windows/support/WindowTestSupport.h"

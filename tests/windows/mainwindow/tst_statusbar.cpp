@@ -20,8 +20,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include "Unit1/AuditStatus.h"
-#include "Unit1/BackgroundAudit.h"
+#include "statusbar/AuditStatus.h"
+#include "statusbar/BackgroundAudit.h"
 #include "tests/windows/support/WindowTestSupport.h"
 #include "platform/Fonts.h"
 #include "platform/LongWork.h"

@@ -1,12 +1,11 @@
-#include "Unit1/AuditFixes.h"
+#include "statusbar/AuditFixes.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
-#include "platform/EditorLines.h"
 #include "engine/IdentifierSplit.h"
+#include "engine/LineFilters.h"
 #include "platform/ListEditor.h"
 #include "frmIdU/ListTools.h"
 #include "platform/LongWork.h"
@@ -15,24 +14,14 @@ namespace morvane {
 
 namespace {
 
-std::size_t trimLine(std::string_view line, char* out) noexcept
-{
-    const std::string_view kept = TrimBlanks(line);
-    if (kept.size() == line.size())
-        return kLineKept;
-    if (!kept.empty())
-        std::memcpy(out, kept.data(), kept.size());
-    return kept.size();
-}
-
 LineRewrite rewriteOf(AuditFix fix)
 {
     switch (fix) {
-    case AuditFix::Trim: return trimLine;
+    case AuditFix::Trim: return TrimLine;
     case AuditFix::Split: return SplitLine;
     case AuditFix::Ungroup: return UngroupLine;
     }
-    return trimLine;
+    return TrimLine;
 }
 
 } // namespace
@@ -80,22 +69,11 @@ QString fixObjectName(AuditFix fix)
 bool applyFix(platform::ListEditor& editor, AuditFix fix)
 {
     platform::LongWork work(fixCaption(fix).toStdString());
-    if (fix == AuditFix::Trim) {
-        // Line for line, as the line tools walk: both halves at once, straight into one
-        // buffer, with no copy of the text.
-        const std::uint64_t before = editor.changeCount();
-        listwindow::RunLineTool(editor, trimLine);
-        return editor.changeCount() != before;
-    }
-    platform::EditorLines lines(editor);
-    const std::string_view text = lines.text();
-    std::optional<std::string> fixed;
-    // The editor is not edited while the fix reads its bytes on another thread.
-    platform::RunOffUiThread([&] { fixed = FixedText(text, rewriteOf(fix)); });
-    if (!fixed)
-        return false;
-    lines.replace(*fixed);
-    return true;
+    // Line for line, as the line tools walk: both halves at once, straight into one
+    // buffer, with no copy of the text.
+    const std::uint64_t before = editor.changeCount();
+    listwindow::RunLineTool(editor, rewriteOf(fix));
+    return editor.changeCount() != before;
 }
 
 } // namespace morvane

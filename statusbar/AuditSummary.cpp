@@ -1,4 +1,4 @@
-#include "Unit1/AuditSummary.h"
+#include "statusbar/AuditSummary.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,18 +1,15 @@
-#include "Unit1/AuditStatus.h"
+#include "statusbar/AuditStatus.h"
 
-#include <algorithm>
-#include <array>
 #include <optional>
 #include <string_view>
 #include <utility>
 
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
-#include <QToolButton>
 
-#include "Unit1/BackgroundAudit.h"
+#include "statusbar/AuditBar.h"
+#include "statusbar/BackgroundAudit.h"
 #include "platform/EditorLines.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/LongWork.h"
@@ -28,17 +25,6 @@ namespace morvane {
 namespace {
 
 using platform::EditorLines;
-
-const QColor kTroubleColour(0xC0, 0x00, 0x00);
-
-// The name a trouble item's button goes by, for tests and accessibility tools.
-QString objectNameOf(AuditCategory category)
-{
-    static constexpr std::array<const char*, kAuditCategories> names = {
-        "Empty",      "Repeated", "BlankEdged",         "Iccid20",    "Iccid20BadCheck", "Digits19",
-        "OtherDigits", "NotDigits", "Scientific", "ZeroTail", "SeveralIdentifiers", "DigitGroups"};
-    return QStringLiteral("audit") + QLatin1String(names[static_cast<std::size_t>(category)]);
-}
 
 // Whether a list's lines are the rows of a table, told from its first rows.
 std::optional<RowsOfTable> rowsOf(TfrmId& window)
@@ -59,130 +45,14 @@ auto withText(TfrmId& window, Use use)
 
 } // namespace
 
-// The bar's items side by side, each at its own width. They never widen the frame:
-// what does not fit is cut off at the right, where "…" says so (the whole text is
-// the tool tip). A text marked elidable (the warning) is cut within itself; any
-// other item is shown whole or not at all.
-class AuditStrip : public QWidget {
-public:
-    explicit AuditStrip(QWidget* parent) : QWidget(parent), ellipsis_(new QLabel(QStringLiteral("…"), this))
-    {
-        ellipsis_->setObjectName(QStringLiteral("auditEllipsis"));
-        ellipsis_->hide();
-    }
-
-    // Marks a label to be cut within its text when it reaches the edge.
-    static void setElidable(QLabel& label, const QString& text)
-    {
-        label.setText(text);
-        label.setProperty(kFullText, text);
-    }
-    // Marks a widget that only separates others: never the last one shown.
-    static void setSeparator(QWidget& widget) { widget.setProperty(kSeparator, true); }
-
-    void setItems(std::vector<QWidget*> items)
-    {
-        items_ = std::move(items);
-        arrange();
-    }
-    QSize sizeHint() const override { return {0, fontMetrics().height()}; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { arrange(); }
-
-private:
-    static constexpr const char* kFullText = "auditFullText";
-    static constexpr const char* kSeparator = "auditSeparator";
-
-    void place(QWidget* item, int x, int width)
-    {
-        const int height = item->sizeHint().height();
-        item->setGeometry(x, (this->height() - height) / 2, width, height);
-        item->show();
-    }
-
-    void arrange()
-    {
-        std::vector<int> widths;
-        int total = 0;
-        for (QWidget* item : items_) {
-            if (auto* label = qobject_cast<QLabel*>(item); label && label->property(kFullText).isValid())
-                label->setText(label->property(kFullText).toString());
-            widths.push_back(item->sizeHint().width());
-            total += widths.back();
-        }
-        std::size_t shown = items_.size();
-        QLabel* elided = nullptr;
-        const bool cutOff = total > width();
-        if (cutOff) {
-            // Up to the last item that leaves room for the ellipsis after it.
-            const int room = width() - ellipsis_->sizeHint().width();
-            int x = 0;
-            shown = 0;
-            while (shown < items_.size() && x + widths[shown] <= room)
-                x += widths[shown++];
-            auto* cut = shown < items_.size() ? qobject_cast<QLabel*>(items_[shown]) : nullptr;
-            if (cut && cut->property(kFullText).isValid() && x < room) {
-                elided = cut;   // the warning keeps as much of itself as fits, ending in "…"
-                ++shown;
-            } else {
-                while (shown > 0 && items_[shown - 1]->property(kSeparator).toBool())
-                    --shown;
-            }
-        }
-        int x = 0;
-        for (std::size_t i = 0; i < items_.size(); ++i) {
-            QWidget* item = items_[i];
-            if (i >= shown) {
-                item->hide();
-            } else if (item == elided) {
-                const QMargins margins = elided->contentsMargins();
-                const int textRoom = std::max(0, width() - x - margins.left() - margins.right());
-                elided->setText(elided->fontMetrics().elidedText(elided->property(kFullText).toString(),
-                                                                 Qt::ElideRight, textRoom));
-                place(item, x, width() - x);
-                x = width();
-            } else {
-                place(item, x, widths[i]);
-                x += widths[i];
-            }
-        }
-        if (cutOff && !elided) {
-            const QSize size = ellipsis_->sizeHint();
-            ellipsis_->setGeometry(x, (height() - size.height()) / 2, size.width(), size.height());
-            ellipsis_->show();
-        } else {
-            ellipsis_->hide();
-        }
-    }
-
-    QLabel* ellipsis_;
-    std::vector<QWidget*> items_;
-};
-
 AuditStatus::AuditStatus(QStatusBar& bar, QMdiArea& area)
-    : QObject(&bar), bar_(bar), area_(area), items_(new AuditStrip(&bar)), warning_(new QLabel(items_)),
-      background_(new BackgroundAudit(this))
+    : QObject(&bar), area_(area), bar_(new AuditBar(bar)), background_(new BackgroundAudit(this))
 {
-    items_->setObjectName(QStringLiteral("auditSummary"));
-
-    warning_->setObjectName(QStringLiteral("auditWarning"));
-    QPalette warningColours = warning_->palette();
-    warningColours.setColor(QPalette::WindowText, kTroubleColour);
-    warning_->setPalette(warningColours);
-    warning_->hide();
-
-    // Each offered beside the count of the lines it mends, where it applies.
-    for (const AuditFix fix : {AuditFix::Trim, AuditFix::Split, AuditFix::Ungroup}) {
-        QToolButton* button = link(fixCaption(fix), fixToolTip(fix), fixObjectName(fix));
-        connect(button, &QToolButton::clicked, this, [this, fix] { platform::guarded([this, fix] { fixActive(fix); }); });
-        fixes_[static_cast<std::size_t>(fix)] = button;
-    }
-    first19_ = link(QStringLiteral("[按前19位比较]"),
-                    QStringLiteral("同样的运算再做一次，按每行的前19个字符配对，每行保留原样，结果放在新窗口。"),
-                    QStringLiteral("auditMatchFirst19"));
-    connect(first19_, &QToolButton::clicked, this, [this] {
+    connect(bar_, &AuditBar::troubleClicked, this, [this](AuditCategories visits, AuditCategories passingBy) {
+        platform::guarded([this, visits, passingBy] { goToNext(visits, passingBy); });
+    });
+    connect(bar_, &AuditBar::fixClicked, this, [this](AuditFix fix) { platform::guarded([this, fix] { fixActive(fix); }); });
+    connect(bar_, &AuditBar::matchFirst19Clicked, this, [this] {
         platform::guarded([this] {
             if (!active_)
                 return;
@@ -191,17 +61,7 @@ AuditStatus::AuditStatus(QStatusBar& bar, QMdiArea& area)
                 std::function<void()>(watched.origin->matchFirst19)();   // a copy: the call may close this window
         });
     });
-
-    takeColumn_ = link(QStringLiteral("[取列]"),
-                       QStringLiteral("整行的表格只留一列（问取哪一列，放号码的那一列已选中），表头不要（可撤消）；"
-                                      "然后再做一次运算。"),
-                       QStringLiteral("auditTakeColumn"));
-    connect(takeColumn_, &QToolButton::clicked, this,
-            [this] { platform::guarded([this] { takeColumnOfInput(); }); });
-
-    bar_.addWidget(items_, 1);
-    // One line high, whatever it holds, so that the windows above never move.
-    bar_.setFixedHeight(first19_->sizeHint().height() + 2);
+    connect(bar_, &AuditBar::takeColumnClicked, this, [this] { platform::guarded([this] { takeColumnOfInput(); }); });
 
     quiet_.setSingleShot(true);
     quiet_.setInterval(quietMs);
@@ -211,22 +71,6 @@ AuditStatus::AuditStatus(QStatusBar& bar, QMdiArea& area)
 }
 
 AuditStatus::~AuditStatus() = default;
-
-QToolButton* AuditStatus::link(const QString& caption, const QString& toolTip, const QString& name)
-{
-    auto* button = new QToolButton(items_);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolTip(toolTip);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);   // Tab keeps to the list windows
-    QPalette colours = button->palette();
-    colours.setColor(QPalette::ButtonText, colours.color(QPalette::Link));
-    button->setPalette(colours);
-    button->setCursor(Qt::PointingHandCursor);
-    button->hide();
-    return button;
-}
 
 AuditStatus::Watched& AuditStatus::watch(TfrmId& window)
 {
@@ -396,7 +240,7 @@ void AuditStatus::refresh()
         items.front() = originItem(origin->aLines, origin->bLines, audit.lines);
         advice = adviceFor(*origin, audit);
     }
-    setItems(items, advice);
+    bar_->show(items, advice);
 }
 
 std::size_t AuditStatus::zeroTailsCut(TfrmId& window, const ListAudit& audit)
@@ -422,7 +266,7 @@ std::size_t AuditStatus::zeroTailsCut(TfrmId& window, const ListAudit& audit)
 
 void AuditStatus::showNothing()
 {
-    setItems({}, InputsAdvice());
+    bar_->show({}, InputsAdvice());
 }
 
 void AuditStatus::showCountOnly(bool counting)
@@ -441,94 +285,17 @@ void AuditStatus::showCountOnly(bool counting)
     if (counting)
         items.push_back({QStringLiteral("统计中…"), std::nullopt, 0,
                          QStringLiteral("列表改过了，正在重新统计各项；列表很大时要几秒。")});
-    setItems(items, InputsAdvice());
-}
-
-void AuditStatus::setItems(const std::vector<SummaryItem>& items, const InputsAdvice& advice)
-{
-    const auto kept = [&](QWidget* widget) {
-        return widget == warning_ || widget == first19_ || widget == takeColumn_ ||
-               std::find(fixes_.begin(), fixes_.end(), widget) != fixes_.end();
-    };
-    for (QWidget* old : shown_) {
-        if (kept(old)) {
-            old->hide();
-            continue;
-        }
-        // Not deleted here: this may run while one of them is still handling its click
-        // (an error box's loop lets the quiet timer fire).
-        old->hide();
-        old->setObjectName(QString());
-        old->deleteLater();
-    }
-    shown_.clear();
-
-    // Texts get the room a tool button's frame gives its caption, so that the gaps
-    // around every separator look alike.
-    const auto label = [&](const QString& text, int margin) {
-        auto* widget = new QLabel(text, items_);
-        widget->setContentsMargins(margin, 0, margin, 0);
-        shown_.push_back(widget);
-        return widget;
-    };
-    const int margin = first19_->sizeHint().width() - first19_->fontMetrics().horizontalAdvance(first19_->text());
-    const auto separator = [&] { AuditStrip::setSeparator(*label(QStringLiteral("·"), 0)); };
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            separator();
-        const SummaryItem& item = items[i];
-        if (!item.trouble) {
-            label(item.text, margin / 2)->setToolTip(item.toolTip);
-        } else {
-            auto* button = new QToolButton(items_);
-            button->setObjectName(objectNameOf(*item.trouble));
-            button->setText(item.text);
-            button->setAutoRaise(true);
-            button->setFocusPolicy(Qt::NoFocus);   // Tab keeps to the list windows
-            button->setCursor(Qt::PointingHandCursor);
-            button->setToolTip(item.toolTip);
-            QPalette colours = button->palette();
-            colours.setColor(QPalette::ButtonText, kTroubleColour);
-            button->setPalette(colours);
-            QFont bold = button->font();
-            bold.setBold(true);
-            button->setFont(bold);
-            const AuditCategories visits = item.visits, passesBy = item.passesBy;
-            connect(button, &QToolButton::clicked, this, [this, visits, passesBy] {
-                platform::guarded([this, visits, passesBy] { goToNext(visits, passesBy); });
-            });
-            shown_.push_back(button);
-            if (const std::optional<AuditFix> fix = fixFor(*item.trouble))
-                shown_.push_back(fixes_[static_cast<std::size_t>(*fix)]);
-        }
-        if (i == 0 && !advice.text.isEmpty()) {
-            separator();
-            AuditStrip::setElidable(*warning_, advice.text);
-            warning_->setContentsMargins(margin / 2, 0, margin / 2, 0);
-            warning_->setToolTip(advice.text);
-            if (advice.takeColumnOf)
-                shown_.push_back(takeColumn_);   // before the warning: it must not be cut off with it
-            if (advice.offerFirst19)
-                shown_.push_back(first19_);
-            shown_.push_back(warning_);
-        }
-    }
-    items_->setItems(shown_);
-
-    QString all = joinedSummary(items);
-    if (!advice.text.isEmpty())
-        all += QStringLiteral("\n") + advice.text;
-    items_->setToolTip(all);
+    bar_->show(items, InputsAdvice());
 }
 
 QString AuditStatus::summaryShown() const
 {
-    return items_->toolTip().section(u'\n', 0, 0);
+    return bar_->summaryShown();
 }
 
 QString AuditStatus::warningShown() const
 {
-    return warning_->isHidden() ? QString() : warning_->toolTip();
+    return bar_->warningShown();
 }
 
 void AuditStatus::goToNext(AuditCategory category)

@@ -1,12 +1,12 @@
 #pragma once
-// The frame's status bar: what the active list window holds (its audit, summed up
-// in a line), where a result window came from and what about its inputs may have
-// made it match less (with the same operation matched on 19 characters offered where
-// that helps), a click on a trouble item going to its lines, and the quick fixes. The audit runs once a text has been still for a moment, so typing and
-// pasting never wait for it.
+// What the frame's status bar says, and what its clicks do: what the active list
+// window holds (its audit, summed up in a line), where a result window came from and
+// what about its inputs may have made it match less (with the same operation matched
+// on 19 characters offered where that helps), a click on a trouble item going to its
+// lines, and the quick fixes. The audit runs once a text has been still for a moment,
+// so typing and pasting never wait for it. AuditBar shows it.
 
 #include <cstddef>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -18,21 +18,18 @@
 #include <QString>
 #include <QTimer>
 
-#include "Unit1/AuditFixes.h"
-#include "Unit1/AuditSummary.h"
+#include "statusbar/AuditFixes.h"
+#include "statusbar/AuditSummary.h"
 #include "engine/ListAudit.h"
 
-class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QStatusBar;
-class QToolButton;
-class QWidget;
 class TfrmId;
 
 namespace morvane {
 
-class AuditStrip;
+class AuditBar;
 class BackgroundAudit;
 
 class AuditStatus : public QObject {
@@ -115,22 +112,13 @@ private:
     // While the active window's text is being audited: its count, as its count label
     // has it, and that the rest is being counted (`counting`) or could not be.
     void showCountOnly(bool counting);
-    void setItems(const std::vector<SummaryItem>& items, const InputsAdvice& advice);
-    QToolButton* link(const QString& caption, const QString& toolTip, const QString& name);
 
-    QStatusBar& bar_;
     QMdiArea& area_;
+    AuditBar* bar_;   // what the bar shows
     QPointer<TfrmId> active_;
     std::unordered_map<const TfrmId*, Watched> watched_;
     std::optional<Jump> lastJump_;
     QTimer quiet_;
-
-    AuditStrip* items_;
-    QLabel* warning_;
-    std::array<QToolButton*, 3> fixes_;   // by AuditFix
-    QToolButton* first19_;                // [按前19位比较]
-    QToolButton* takeColumn_;             // [取列]
-    std::vector<QWidget*> shown_;         // the items_ widgets, in their order
     BackgroundAudit* background_;
 };
 

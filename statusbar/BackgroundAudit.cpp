@@ -1,4 +1,4 @@
-#include "Unit1/BackgroundAudit.h"
+#include "statusbar/BackgroundAudit.h"
 
 #include <algorithm>
 #include <new>
@@ -32,8 +32,7 @@ BackgroundAudit::BackgroundAudit(QObject* parent) : QObject(parent)
 
 BackgroundAudit::~BackgroundAudit()
 {
-    if (worker_.joinable())
-        worker_.join();
+    worker_.wait();
 }
 
 void BackgroundAudit::setHandOverHook(std::function<void()> hook)
@@ -85,7 +84,7 @@ void BackgroundAudit::copySlice()
     // One copy at a time: while the worker audits, the next copy waits for it. Taken
     // meanwhile, it would be a second copy of the whole text, and one that a key
     // typed before the worker is free makes stale, to be freed on the UI thread.
-    if (worker_.joinable()) {
+    if (worker_.running()) {
         slices_.stop();
         return;
     }
@@ -121,7 +120,7 @@ void BackgroundAudit::copySlice()
 
 void BackgroundAudit::handOver()
 {
-    if (worker_.joinable() || !job_)
+    if (worker_.running() || !job_)
         return;
     if (const std::function<void()>& hook = handOverHook())
         hook();
@@ -134,7 +133,7 @@ void BackgroundAudit::handOver()
     // The worker frees the copy too: handing hundreds of megabytes back to the system
     // takes the UI thread tens of milliseconds.
     try {
-        worker_ = std::thread([this, copy = std::move(auditing_->copy), size, serial]() mutable {
+        worker_ = ThreadJob([this, copy = std::move(auditing_->copy), size, serial]() mutable {
             Outcome outcome = Outcome::Audited;
             try {
                 result_ = AuditText(std::string_view(copy.get(), size), &auditStale_);
@@ -147,7 +146,7 @@ void BackgroundAudit::handOver()
             QMetaObject::invokeMethod(
                 this, [this, serial, outcome] { finished(serial, outcome); }, Qt::QueuedConnection);
         });
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         // No thread to be had: no audit, as when the worker fails.
         const Done done = std::move(auditing_->done);
         auditing_.reset();
@@ -157,7 +156,7 @@ void BackgroundAudit::handOver()
 
 void BackgroundAudit::finished(unsigned serial, Outcome outcome)
 {
-    worker_.join();
+    worker_.wait();
     std::optional<Job> job = std::move(auditing_);
     auditing_.reset();
     std::optional<ListAudit> audit = std::move(result_);

@@ -13,13 +13,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
 #include "engine/ListAudit.h"
+#include "engine/Threads.h"
 #include "platform/ListEditor.h"
 
 namespace morvane {
@@ -42,7 +42,7 @@ public:
     // Drops the audit under way: its `done` is not called.
     void stop();
     // Whether an audit is being copied or worked out.
-    bool busy() const noexcept { return job_.has_value() || worker_.joinable(); }
+    bool busy() const noexcept { return job_.has_value() || worker_.running(); }
 
     // Called on the UI thread as each copy is handed to the worker. For tests, which
     // change the text there.
@@ -65,7 +65,7 @@ private:
 
     std::optional<Job> job_;          // being copied, or waiting for the worker to be free to be
     std::optional<Job> auditing_;     // on the worker
-    std::thread worker_;
+    ThreadJob worker_;
     std::optional<ListAudit> result_; // the worker's, read once it is joined
     unsigned serial_ = 0;
     // Set once the audit on the worker is stale (a newer start, or a stop): it gives up
