@@ -52,7 +52,7 @@ fi
 # --- The cross tools, the runner and the setup-program maker ---
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 libz-mingw-w64-dev
-  wine64 wine nsis googletest zip unzip xvfb xauth librsvg2-bin imagemagick
+  wine64 wine nsis googletest zip unzip xvfb xauth librsvg2-bin imagemagick fonts-dejavu-core fonts-wqy-microhei
   dpkg-dev cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-translations-l10n
 )
 missing=()
@@ -191,6 +191,13 @@ build_qscintilla() {
   cmake --install "$work/qscintilla"
 }
 
+# Fonts for Qt's offscreen platform, which the window tests run on: it looks for them
+# beside Qt's libraries, and warns (a failure in the tests) where there are none.
+copy_test_fonts() {
+  mkdir -p "$prefix/lib/fonts"
+  cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$prefix/lib/fonts/"
+}
+
 # The workbook reader's: libzip (with Debian's MinGW zlib inside it) and expat, as DLLs.
 build_libzip() {
   local src; src=$(unpack libzip)
@@ -231,6 +238,7 @@ part qscintilla build_qscintilla
 part translations copy_translations
 part libzip build_libzip
 part expat build_expat
+part test-fonts copy_test_fonts
 touch "$prefix/.stamps/complete"
 say "toolchain complete in $(( (SECONDS - total) / 60 )) min (this run); times per part in $prefix/BUILD-TIMES"
 }
