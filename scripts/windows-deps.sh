@@ -195,7 +195,8 @@ build_qscintilla() {
 # beside Qt's libraries, and warns (a failure in the tests) where there are none.
 copy_test_fonts() {
   mkdir -p "$prefix/lib/fonts"
-  cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$prefix/lib/fonts/"
+  cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf \
+     /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$prefix/lib/fonts/"
 }
 
 # The workbook reader's: libzip (with Debian's MinGW zlib inside it) and expat, as DLLs.

@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -103,7 +104,9 @@ private slots:
         QCOMPARE(lines.lineAt(2), std::size_t{1});   // the b of bb
         QCOMPARE(lines.lineAt(5), std::size_t{2});   // the empty line
         editor.setSelection(1, 0, 3, 1);
-        QCOMPARE(lines.selectedText(), std::string("bb\n\nc"));
+        // For the desktop: with the system's own breaks.
+        const bool windows = QSysInfo::productType() == QStringLiteral("windows");
+        QCOMPARE(lines.selectedText(), std::string(windows ? "bb\r\n\r\nc" : "bb\n\nc"));
         editor.setText(QStringLiteral("x\n"));
         QCOMPARE(lines.count(), std::size_t{1});   // a final break adds no line
 
