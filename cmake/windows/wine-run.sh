@@ -10,8 +10,12 @@ set -e
 : "${MORVANE_WINDOWS_PREFIX:?the Windows toolchain prefix (scripts/windows-deps.sh)}"
 exe=$1
 shift
+# morvane-sets is no Qt GUI program and refuses options it does not know.
 if [ -n "${QT_QPA_PLATFORM:-}" ]; then
-    set -- "$@" -platform "$QT_QPA_PLATFORM"
+    case $(basename "$exe") in
+        morvane-sets.exe) ;;
+        *) set -- "$@" -platform "$QT_QPA_PLATFORM" ;;
+    esac
     unset QT_QPA_PLATFORM
 fi
 # Wine's drive Z: is the Unix root.
