@@ -46,6 +46,9 @@ public:
 
     // Writes the result, once; the keys go as they are written. False if the sink stopped.
     bool write(const BlockSink& sink);
+    // Or the result as a list in memory, once: each line as it was given (tests,
+    // reshaped lists).
+    IdList take();
 
     struct Runs;   // the implementation's own
 
@@ -54,7 +57,6 @@ private:
     std::unique_ptr<Runs> runs_;
     friend OperationResult PrepareOperation(SetOperation, StreamedList&, StreamedList&);
     friend OperationResult PrepareDeduped(StreamedList&);
-    friend IdList Operate(SetOperation, const IdList&, const IdList&);
 };
 
 // The result of `op` on x and y (Subtract: x minus y). The lists' lines move into it.
