@@ -31,7 +31,17 @@ struct PrefixKeyedList::Keys {
 
     Keys(std::size_t c, bool f) : chars(c), firstOnly(f) {}
 
-    std::string_view keyOf(std::string_view line) const noexcept { return Utf8Prefix(line, chars); }
+    std::string_view keyOf(std::string_view line) const noexcept
+    {
+        if (line.size() <= chars) return line;   // no more characters than bytes
+        // The first `chars` bytes ASCII (digits, commonly): they are the characters.
+        std::size_t k = 0;
+        for (; k + 8 <= chars; k += 8)
+            if (linewords::Load8(line.data() + k) & linewords::kHigh) return Utf8Prefix(line, chars);
+        for (; k < chars; ++k)
+            if (static_cast<unsigned char>(line[k]) >= 0x80) return Utf8Prefix(line, chars);
+        return line.substr(0, chars);
+    }
 
     void makeSet(std::size_t expected)
     {
@@ -153,9 +163,11 @@ template <class Steps>
 std::vector<std::uint32_t> decide(const Keys& side, const Keys& other, bool isX)
 {
     std::vector<std::uint32_t> take(side.lines.size(), 0);
-    // In batches, each batch's probes of the other side prefetched first.
+    // In batches, in stages, each stage's loads fetched by the one before it: the other
+    // side's slot, then the line and count it names, then that line's bytes.
     constexpr std::size_t kBatch = 16;
-    std::uint32_t refs[kBatch];
+    constexpr std::uint32_t kNone = internal::LineSet<Keys::KeyOf>::kNone;
+    std::uint32_t refs[kBatch], likely[kBatch];
     std::string_view keys[kBatch];
     std::uint64_t hashes[kBatch];
     const std::size_t n = side.lines.size();
@@ -170,8 +182,19 @@ std::vector<std::uint32_t> decide(const Keys& side, const Keys& other, bool isX)
             ++k;
         }
         for (std::size_t b = 0; b < k; ++b) {
+            likely[b] = other.set->likely(hashes[b]);
+            if (likely[b] == kNone) continue;
+            __builtin_prefetch(&other.lines[likely[b]]);
+            __builtin_prefetch(&other.count[likely[b]]);
+        }
+        for (std::size_t b = 0; b < k; ++b)
+            if (likely[b] != kNone) __builtin_prefetch(other.lines[likely[b]].data());
+        for (std::size_t b = 0; b < k; ++b) {
             const std::uint32_t here = side.count[refs[b]];
-            const std::uint32_t there = other.countOf(hashes[b], keys[b]);
+            std::uint32_t there = 0;
+            if (likely[b] != kNone)
+                there = other.keyOf(other.lines[likely[b]]) == keys[b] ? other.count[likely[b]]
+                                                                       : other.countOf(hashes[b], keys[b]);
             take[refs[b]] = isX ? Taken<Steps>(here, there) : there > 0 ? 0 : Taken<Steps>(0, here);
         }
     }

@@ -137,6 +137,19 @@ public:
         }
     }
 
+    // The reference of the first line whose hash looks like `hash` (it may not be equal
+    // to the one sought: resolve it), or kNone: a probe that need not touch the lines,
+    // so that theirs can be fetched ahead.
+    std::uint32_t likely(std::uint64_t hash) const noexcept
+    {
+        const std::uint64_t tag = hash >> 32;
+        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            const std::uint64_t slot = slots_[at];
+            if (slot == 0) return kNone;
+            if (slot >> 32 == tag) return static_cast<std::uint32_t>(slot) - 1;
+        }
+    }
+
     // The reference of the line equal to `line`, or kNone.
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     std::uint32_t find(std::uint64_t hash, std::string_view line) const
