@@ -157,12 +157,18 @@ ListEditor::FileRead ListEditor::streamFile(const QString& path, Placement place
 
     const std::size_t start =
         placement == Placement::WholeList ? 0 : static_cast<std::size_t>(SendScintilla(SCI_GETSELECTIONSTART));
-    // The editor's own bytes: no input reaches the list while the work runs.
-    const char* const bytes = textBytes().data();
-    const std::string_view before(bytes, start), after(bytes + start + selected, kept - start);
+    // The editor's own bytes: no input reaches the list while the work runs. (Asking
+    // for them moves Scintilla's gap: not for a list that goes whole.)
+    std::string_view before, after;
+    if (kept != 0) {
+        const std::string_view text = textBytes();
+        before = text.substr(0, start);
+        after = text.substr(start + selected);
+    }
     StreamedListFile streamed;
     ShowStep(action);
-    PreparedText prepared = prepareText(
+    std::optional<PreparedText> prepared;
+    prepared.emplace(prepareText(
         [&](const auto& sink) {
             if (!before.empty() && !sink(before))
                 return;
@@ -170,9 +176,11 @@ ListEditor::FileRead ListEditor::streamFile(const QString& path, Placement place
             if (streamed.held && !after.empty())
                 sink(after);
         },
-        kept + expectedTextBytes(head, column));
-    if (!streamed.held)
+        kept + expectedTextBytes(head, column)));
+    if (!streamed.held) {
+        prepared.reset();   // its memory back before the whole file is read
         return readWhole(std::nullopt);
+    }
     if (streamed.longLines != 0) {
         // Nothing has changed yet: the question comes before the list does.
         work.reset();
@@ -180,13 +188,15 @@ ListEditor::FileRead ListEditor::streamFile(const QString& path, Placement place
         case LongLineAnswer::Cancel:
             return FileRead::Refused;
         case LongLineAnswer::Split:
+            prepared.reset();
             return readWhole(LongLineAnswer::Split);
         case LongLineAnswer::AsItIs:
             break;
         }
     }
     // A list opened is read from its top.
-    showPrepared(std::move(prepared), History::Recorded, placement == Placement::WholeList ? 0 : start + streamed.textBytes);
+    showPrepared(std::move(*prepared), History::Recorded,
+                 placement == Placement::WholeList ? 0 : start + streamed.textBytes);
     replaced = streamed.replaced;
     nulBytes = streamed.nulBytes;
     return FileRead::In;
