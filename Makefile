@@ -18,7 +18,7 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
-# The Windows toolchain (about an hour on two cores, once): see README.
+# The Windows toolchain (two hours or more on two cores, once): see README.
 windows-deps:
 	@bash scripts/windows-deps.sh
 
