@@ -46,6 +46,25 @@ std::size_t CountLongLines(std::string_view text) noexcept
     return count;
 }
 
+void LongLineCounter::feed(std::string_view piece) noexcept
+{
+    const std::size_t first = piece.find('\n');
+    if (first == npos) {
+        open_ += piece.size();
+        return;
+    }
+    count_ += open_ + first > kLongLineBytes;
+    const std::size_t last = piece.rfind('\n');
+    count_ += CountLongLines(piece.substr(first + 1, last - first));
+    open_ = piece.size() - last - 1;
+}
+
+void LongLineCounter::finish() noexcept
+{
+    count_ += open_ > kLongLineBytes;
+    open_ = 0;
+}
+
 std::size_t SplitAtBlanks(std::string_view line, char* out) noexcept
 {
     std::size_t length = 0, runs = 0, i = 0;

@@ -16,6 +16,20 @@ inline constexpr std::size_t kLongLineBytes = 100'000;
 // How many lines of `text` (LF breaks) are long lines.
 std::size_t CountLongLines(std::string_view text) noexcept;
 
+// The same count for a text that comes in pieces, a line running across any of them:
+// the question can then be asked once the text has gone by, with nothing held.
+class LongLineCounter {
+public:
+    void feed(std::string_view piece) noexcept;
+    // The end of the text: a last line without a break is a line.
+    void finish() noexcept;
+    std::size_t count() const noexcept { return count_; }
+
+private:
+    std::size_t count_ = 0;
+    std::size_t open_ = 0;   // the bytes of the line the pieces so far left without a break
+};
+
 // `text` with each long line taken apart, every other line as it was: a line that
 // holds several identifiers between separators becomes one line for each of them
 // (SplitLine, IdentifierSplit.h); a line without a separator becomes the runs of

@@ -158,15 +158,13 @@ std::vector<std::vector<std::string>> readRows(std::string_view text, char separ
     return std::move(visitor.rows);
 }
 
-constexpr std::size_t kSampleBytes = 65'536;
-constexpr std::size_t kSampleRows = 200;
 
 // The first rows of the text, whole (a cut at the sample's end drops the last, unless
 // the text ends there).
 std::string_view sampleOf(std::string_view text)
 {
     std::size_t rows = 0, at = 0;
-    while (at < text.size() && at < kSampleBytes && rows < kSampleRows) {
+    while (at < text.size() && at < kTableSampleBytes && rows < kTableSampleRows) {
         const std::size_t next = text.find_first_of("\r\n", at);
         if (next == std::string_view::npos) return text;
         at = next + 1;

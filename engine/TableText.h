@@ -33,6 +33,11 @@ struct TableShape {
     std::vector<std::vector<std::string>> preview;
 };
 
+// The first rows a table is told by: up to this many, or as many as end within this
+// many bytes (the row that crosses that mark whole).
+inline constexpr std::size_t kTableSampleRows = 200;
+inline constexpr std::size_t kTableSampleBytes = 65'536;
+
 // Whether `text` is a table, and its shape, from its first rows (at most 200, or 64 KB).
 // A table is at least two rows that (nine in ten of them) split into one same number of
 // cells, two or more, by one separator; where there are several, tab, then comma, then

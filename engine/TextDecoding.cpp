@@ -613,7 +613,16 @@ void StreamDecoder::feedUtf16(std::string_view bytes, const Sink& sink)
     const std::string_view rest = bytes.substr(whole);
     std::memcpy(carry_, rest.data(), rest.size());
     carried_ = rest.size();
+    if (!utf16Holds()) return;
     if (!out_.empty()) sink(out_);
+}
+
+bool StreamDecoder::utf16Holds() noexcept
+{
+    // Without a mark, only the zeros said UTF-16: a unit that decodes to nothing says
+    // it was not, as it does to DecodeText, which alone can say what it was.
+    if (!byteOrderMark_ && replaced_ != 0) held_ = false;
+    return held_;
 }
 
 void StreamDecoder::finish(const Sink& sink)
@@ -645,7 +654,7 @@ void StreamDecoder::finish(const Sink& sink)
         ++replaced_;
     }
     carried_ = 0;
-    sink(out_);
+    if (utf16Holds()) sink(out_);
 }
 
 } // namespace morvane

@@ -86,6 +86,7 @@ private:
     void start(const Sink& sink);
     void feedUtf8(std::string_view bytes, const Sink& sink);
     void feedUtf16(std::string_view bytes, const Sink& sink);
+    bool utf16Holds() noexcept;
     void feedGb18030(std::string_view bytes, const Sink& sink);
     void notUtf8(std::string_view bytes, const Sink& sink);
 

@@ -4,6 +4,8 @@
 // (LongWork.h); both throw Exception with the message for the error box.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,14 @@ Exception cannotCreate(const QString& path, const std::string& why);
 // kMaxListFileBytes (ListFiles.h). A folder, a device or a pipe is refused. The
 // reading shows as `step` in the progress (LongWork.h).
 void appendFileBytes(const QString& path, std::string& out, std::string_view step);
+
+// The bytes of the regular file at `path` from its start, a piece at a time (at most
+// kStreamPiece bytes, valid during the call), for `take` to read as they come until the
+// file ends or `take` returns false; `size` is the file's size when it was opened. What
+// appendFileBytes refuses is refused alike; the reading shows as `step`.
+inline constexpr std::size_t kStreamPiece = std::size_t{1} << 20;   // stays in the core's cache
+using PieceTaker = std::function<bool(std::string_view piece, std::uint64_t size)>;
+void readFilePieces(const QString& path, std::string_view step, const PieceTaker& take);
 
 // Writes `text`, and a final LF if it has none and is not empty, into a new file
 // beside the one at `path`, which then takes the old file's place (and its

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,6 +30,7 @@ std::string systemMessage(int error)
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     ~FileDescriptor()
     {
         if (fd_ >= 0) ::close(fd_);
@@ -102,20 +105,41 @@ bool mayWrite(const std::string& target, const struct stat& status)
 
 } // namespace
 
-void appendFileBytes(const QString& path, std::string& out, std::string_view step)
+namespace {
+
+// The regular file at `path`, opened for reading, with its size, refused as
+// appendFileBytes says when it is none or holds more than `room` bytes.
+struct OpenedFile {
+    FileDescriptor file;
+    std::uint64_t size;
+};
+
+Exception tooLarge(const QString& path)
+{
+    return cannotOpen(path, "More than 4 GB of text; a list can hold at most 4 GB");
+}
+
+OpenedFile openListFile(const QString& path, std::uint64_t room)
 {
     // Non-blocking, so that a named pipe cannot hold the reading thread forever.
-    const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) throw cannotOpen(path, systemMessage(errno));
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) throw cannotOpen(path, systemMessage(errno));
     if (S_ISDIR(status.st_mode)) throw cannotOpen(path, systemMessage(EISDIR));
     if (!S_ISREG(status.st_mode)) throw cannotOpen(path, "Not a regular file");
-    const auto tooLarge = [&] {
-        return cannotOpen(path, "More than 4 GB of text; a list can hold at most 4 GB");
-    };
     const auto size = static_cast<std::uint64_t>(status.st_size);
-    if (size > kMaxListFileBytes - out.size()) throw tooLarge();
+    if (size > room) throw tooLarge(path);
+    return {std::move(file), size};
+}
+
+} // namespace
+
+void appendFileBytes(const QString& path, std::string& out, std::string_view step)
+{
+    const OpenedFile opened = openListFile(path, kMaxListFileBytes - out.size());
+    const FileDescriptor& file = opened.file;
+    const std::uint64_t size = opened.size;
 
     // The size known, the text is read straight into its place.
     const std::size_t start = out.size();
@@ -142,8 +166,27 @@ void appendFileBytes(const QString& path, std::string& out, std::string_view ste
             if (errno == EINTR) continue;
             throw cannotOpen(path, systemMessage(errno));
         }
-        if (static_cast<std::uint64_t>(got) > kMaxListFileBytes - out.size()) throw tooLarge();
+        if (static_cast<std::uint64_t>(got) > kMaxListFileBytes - out.size()) throw tooLarge(path);
         out.append(piece, static_cast<std::size_t>(got));
+    }
+}
+
+void readFilePieces(const QString& path, std::string_view step, const PieceTaker& take)
+{
+    const OpenedFile opened = openListFile(path, kMaxListFileBytes);
+    const std::unique_ptr<char[]> piece(new char[kStreamPiece]);
+    for (std::uint64_t at = 0;;) {
+        if (CancelRequested()) throw Cancelled();
+        if (opened.size != 0) ShowStep(step, std::min(1.0, static_cast<double>(at) / static_cast<double>(opened.size)));
+        const ssize_t got = ::read(opened.file.get(), piece.get(), kStreamPiece);
+        if (got == 0) return;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw cannotOpen(path, systemMessage(errno));
+        }
+        at += static_cast<std::uint64_t>(got);
+        if (at > kMaxListFileBytes) throw tooLarge(path);   // it grew meanwhile
+        if (!take(std::string_view(piece.get(), static_cast<std::size_t>(got)), opened.size)) return;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <random>
 #include <system_error>
 
@@ -143,6 +144,35 @@ void appendFileBytes(const QString& path, std::string& out, std::string_view ste
         at += got;
     }
     out.resize(at);
+}
+
+void readFilePieces(const QString& path, std::string_view step, const PieceTaker& take)
+{
+    if (isFolder(path)) throw cannotOpen(path, std::generic_category().message(EISDIR));
+    const Handle file(::CreateFileW(wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.valid()) throw cannotOpen(path, systemMessage(::GetLastError()));
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) throw cannotOpen(path, "Not a regular file");
+    const auto tooLarge = [&] {
+        return cannotOpen(path, "More than 4 GB of text; a list can hold at most 4 GB");
+    };
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size)) throw cannotOpen(path, systemMessage(::GetLastError()));
+    const auto total = static_cast<std::uint64_t>(size.QuadPart);
+    if (total > kMaxListFileBytes) throw tooLarge();
+
+    const std::unique_ptr<char[]> piece(new char[kStreamPiece]);
+    for (std::uint64_t at = 0;;) {
+        if (CancelRequested()) throw Cancelled();
+        if (total != 0) ShowStep(step, std::min(1.0, static_cast<double>(at) / static_cast<double>(total)));
+        DWORD got = 0;
+        if (!::ReadFile(file.get(), piece.get(), static_cast<DWORD>(kStreamPiece), &got, nullptr))
+            throw cannotOpen(path, systemMessage(::GetLastError()));
+        if (got == 0) return;
+        at += got;
+        if (at > kMaxListFileBytes) throw tooLarge();   // it grew meanwhile
+        if (!take(std::string_view(piece.get(), got), total)) return;
+    }
 }
 
 void replaceFile(const QString& path, std::string_view text)

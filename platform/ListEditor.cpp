@@ -546,21 +546,33 @@ bool ListEditor::pasteText(std::string_view text, TextOrigin origin, std::option
             text = column;
         }
     }
+    return placeText(text, origin, work, placement);
+}
+
+bool ListEditor::placeText(std::string_view text, TextOrigin origin, std::optional<LongWork>& work, Placement placement,
+                           std::optional<LongLineAnswer> answered)
+{
+    const std::string_view action = origin == TextOrigin::File ? "打开文件" : "粘贴";
     std::size_t longLines = 0;
-    offUiThread([&] { longLines = CountLongLines(text); });
+    if (text.size() >= largeEdit) {
+        if (!work)
+            work.emplace(action);
+        RunOffUiThread([&] { longLines = CountLongLines(text); });
+    } else {
+        longLines = CountLongLines(text);
+    }
     std::string split;
     if (longLines != 0) {
         // A box shown inside long work would get no input.
-        work.reset();
-        switch (askAboutLongLines(longLines, origin)) {
+        if (!answered)
+            work.reset();
+        switch (answered ? *answered : askAboutLongLines(longLines, origin)) {
         case LongLineAnswer::Cancel:
             return false;
         case LongLineAnswer::Split: {
             work.emplace("拆分");
             RunOffUiThread([&] { split = SplitLongLines(text); });
             text = split;
-            std::string().swap(normalised);
-            std::string().swap(column);
             break;
         }
         case LongLineAnswer::AsItIs:

@@ -272,6 +272,18 @@ private:
     // long work, in slices shown as `step`, or as a new document when the text is at
     // least as large as the rest of the list.
     void insertOverSelection(std::string_view text, std::string_view step);
+    // pasteText once a table's column is taken: the long lines asked about (unless
+    // `answered` already), then the text placed. False if the user cancelled.
+    bool placeText(std::string_view text, TextOrigin origin, std::optional<LongWork>& work, Placement placement,
+                   std::optional<LongLineAnswer> answered = std::nullopt);
+    // One file read into the list as it streams (ListEditorFiles.cpp): decoded, its
+    // column asked for from its first rows and taken, in one pass into a document of
+    // its own. Whole: the file is to be read whole instead (a workbook, a small file
+    // dropped into a larger list), nothing asked yet. Refused: the user cancelled at a
+    // question. `replaced` and `nulBytes` tell what of the file was not text.
+    enum class FileRead { In, Refused, Whole };
+    FileRead streamFile(const QString& path, Placement placement, std::optional<LongWork>& work, std::size_t& replaced,
+                        std::size_t& nulBytes);
     void insertInSlices(std::string_view text, std::string_view step, std::size_t lines, std::size_t longest);
 
     // A document shown before, kept for undo or redo (one reference each), with where

@@ -2,6 +2,9 @@
 // dropped on the editor. The reading and writing themselves are in ListFiles.
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include <QAction>
 #include <QLocale>
@@ -9,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 
+#include "platform/ColumnChoice.h"
 #include "platform/EditorLines.h"
 #include "platform/ErrorDisplay.h"
 #include "platform/FileDialogs.h"
@@ -16,6 +20,7 @@
 #include "platform/ListFiles.h"
 #include "platform/LongWork.h"
 #include "platform/MessageBox.h"
+#include "engine/TableText.h"
 
 namespace morvane::platform {
 
@@ -84,17 +89,117 @@ void ListEditor::insertFiles(const QStringList& paths, Placement placement)
         // One piece of work from the reading to the last slice inserted: the progress
         // shows the one action throughout, with no gap between the two.
         std::optional<LongWork> work(std::in_place, "打开文件");
-        ListFileText read;
-        RunOffUiThread([&] { read = readListFiles(paths, "打开文件"); });
-        if (!pasteText(read.text, TextOrigin::File, work, placement))
+        const FileRead streamed =
+            paths.size() == 1 ? streamFile(paths[0], placement, work, replaced, nulBytes) : FileRead::Whole;
+        if (streamed == FileRead::Refused)
             return;
-        replaced = read.replaced;
-        nulBytes = read.nulBytes;
+        if (streamed == FileRead::Whole) {
+            ListFileText read;
+            RunOffUiThread([&] { read = readListFiles(paths, "打开文件"); });
+            if (!pasteText(read.text, TextOrigin::File, work, placement))
+                return;
+            replaced = read.replaced;
+            nulBytes = read.nulBytes;
+        }
     }
     // The list came in; what of the file it could not take as text is said once the
     // work has ended.
     if (replaced != 0 || nulBytes != 0)
         tellOfWhatWasNotText(replaced, nulBytes);
+}
+
+ListEditor::FileRead ListEditor::streamFile(const QString& path, Placement placement, std::optional<LongWork>& work,
+                                            std::size_t& replaced, std::size_t& nulBytes)
+{
+    constexpr std::string_view action = "打开文件";
+    ListFileHead head;
+    RunOffUiThread([&] { head = readListFileHead(path, action); });
+    // The text goes into a document of its own with the rest of the list around it, as
+    // a paste at least as large as the rest does (insertOverSelection); a small file
+    // dropped into a larger list goes in as typing does.
+    const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+    const std::size_t selected = placement == Placement::WholeList ? length : selectedBytes();
+    const std::size_t kept = length - selected;
+    if (!head.streams || !BulkEdit::slicesQuietly(*this) ||
+        (placement == Placement::Selection && (head.size < largeEdit || head.size < kept)))
+        return FileRead::Whole;
+
+    std::optional<std::size_t> column;
+    if (head.table) {
+        // A box shown inside long work would get no input.
+        work.reset();
+        const ColumnAnswer answer = askForColumn(*head.table, TextOrigin::File);
+        if (answer.kind == ColumnAnswerKind::Cancel)
+            return FileRead::Refused;
+        if (answer.kind == ColumnAnswerKind::Column)
+            column = static_cast<std::size_t>(answer.column);
+        work.emplace(action);
+    }
+    // Read whole after all, with the answer given: a column taken by the head's shape,
+    // whose separators and quotes read alike in every encoding.
+    const auto readWhole = [&](std::optional<LongLineAnswer> longLines) {
+        if (!work)
+            work.emplace(action);
+        ListFileText read;
+        std::string taken;
+        RunOffUiThread([&] {
+            read = readListFiles({path}, action);
+            if (column)
+                taken = TakeColumn(read.text, *head.table, *column);
+        });
+        if (!placeText(column ? std::string_view(taken) : std::string_view(read.text), TextOrigin::File, work,
+                       placement, longLines))
+            return FileRead::Refused;
+        replaced = read.replaced;
+        nulBytes = read.nulBytes;
+        return FileRead::In;
+    };
+
+    const std::size_t start =
+        placement == Placement::WholeList ? 0 : static_cast<std::size_t>(SendScintilla(SCI_GETSELECTIONSTART));
+    // The editor's own bytes: no input reaches the list while the work runs. (Asking
+    // for them moves Scintilla's gap: not for a list that goes whole.)
+    std::string_view before, after;
+    if (kept != 0) {
+        const std::string_view text = textBytes();
+        before = text.substr(0, start);
+        after = text.substr(start + selected);
+    }
+    StreamedListFile streamed;
+    ShowStep(action);
+    std::optional<PreparedText> prepared;
+    prepared.emplace(prepareText(
+        [&](const auto& sink) {
+            if (!before.empty() && !sink(before))
+                return;
+            streamed = streamListFile(path, head, column, sink, action);
+            if (streamed.held && !after.empty())
+                sink(after);
+        },
+        kept + expectedTextBytes(head, column)));
+    if (!streamed.held) {
+        prepared.reset();   // its memory back before the whole file is read
+        return readWhole(std::nullopt);
+    }
+    if (streamed.longLines != 0) {
+        // Nothing has changed yet: the question comes before the list does.
+        work.reset();
+        switch (askAboutLongLines(streamed.longLines, TextOrigin::File)) {
+        case LongLineAnswer::Cancel:
+            return FileRead::Refused;
+        case LongLineAnswer::Split:
+            prepared.reset();
+            return readWhole(LongLineAnswer::Split);
+        case LongLineAnswer::AsItIs:
+            break;
+        }
+    }
+    // A list opened is read from its top.
+    showPrepared(std::move(*prepared), History::Recorded,
+                 placement == Placement::WholeList ? 0 : start + streamed.textBytes);
+    replaced = streamed.replaced;
+    nulBytes = streamed.nulBytes;
+    return FileRead::In;
 }
 
 void ListEditor::openFile()

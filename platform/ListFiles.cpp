@@ -1,10 +1,13 @@
 #include "platform/ListFiles.h"
 
+#include <optional>
+
 #include <QFile>
 #include <QMimeData>
 #include <QUrl>
 
 #include "engine/Exception.h"
+#include "engine/ListTextStream.h"
 #include "engine/TextDecoding.h"
 #include "platform/FileSystem.h"
 #include "platform/ListEditor.h"
@@ -84,6 +87,85 @@ void appendFileText(const QString& path, ListFileText& read, std::string_view st
 }
 
 } // namespace
+
+ListFileHead readListFileHead(const QString& path, std::string_view step)
+{
+    ListFileHead head;
+    std::optional<ListTextStream> stream;
+    bool workbook = false;
+    files::readFilePieces(path, step, [&](std::string_view piece, std::uint64_t size) {
+        if (!stream) {
+            // A workbook is a zip: its sheet is read whole (workbook/Workbook.h).
+            workbook = workbook::LooksLikeWorkbook(QFile::encodeName(path).toStdString(), piece.substr(0, 4));
+            if (workbook)
+                return false;
+            head.size = size;
+            stream.emplace(static_cast<std::size_t>(size));
+        }
+        stream->feed(piece);
+        return stream->held() && !stream->headKnown();
+    });
+    if (workbook)
+        return head;
+    if (!stream)
+        stream.emplace(0);   // an empty file
+    if (stream->held() && !stream->headKnown())
+        stream->finish();
+    if (!stream->held())
+        return head;
+    head.streams = true;
+    head.text = stream->head();
+    head.headBytes = stream->bytesIn();
+    head.table = RecogniseTable(head.text);
+    return head;
+}
+
+std::size_t expectedTextBytes(const ListFileHead& head, std::optional<std::size_t> column)
+{
+    if (head.headBytes == 0)
+        return 0;
+    const std::size_t text = column && head.table ? TakeColumn(head.text, *head.table, *column).size() : head.text.size();
+    return static_cast<std::size_t>(static_cast<double>(head.size) * static_cast<double>(text) /
+                                    static_cast<double>(head.headBytes));
+}
+
+StreamedListFile streamListFile(const QString& path, const ListFileHead& head, std::optional<std::size_t> column,
+                                const std::function<bool(std::string_view text)>& sink, std::string_view step)
+{
+    std::optional<ListTextStream> stream;
+    bool going = true;
+    const ListTextStream::Sink give = [&](std::string_view text) {
+        // GB18030 grows by half in UTF-8: the limit holds for the text that goes in.
+        if (stream->bytesOut() > kMaxListFileBytes)
+            throw files::cannotOpen(path, "More than 4 GB of text; a list can hold at most 4 GB");
+        going = going && sink(text);
+    };
+    // Made once the file's size is known: the decoder tells UTF-16 without a mark by it.
+    const auto start = [&](std::uint64_t size) {
+        stream.emplace(static_cast<std::size_t>(size));
+        if (column && head.table)
+            stream->takeColumn(*head.table, *column, give);
+        else
+            stream->passLines(give);
+    };
+    files::readFilePieces(path, step, [&](std::string_view piece, std::uint64_t size) {
+        if (!stream)
+            start(size);
+        stream->feed(piece);
+        return going && stream->held();
+    });
+    if (!stream)
+        start(0);
+    if (going && stream->held())
+        stream->finish();
+    StreamedListFile read;
+    read.held = stream->held();
+    read.textBytes = stream->bytesOut();
+    read.longLines = stream->longLines();
+    read.replaced = stream->replaced();
+    read.nulBytes = stream->nulBytes();
+    return read;
+}
 
 QStringList droppedFiles(const QMimeData* data)
 {

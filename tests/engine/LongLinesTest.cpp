@@ -57,6 +57,14 @@ TEST(LongLines, CountTable)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CountLongLines(c.text), c.longLines);
+        // The same count of the text in pieces, a line's break or its limit at a cut.
+        for (const std::size_t piece : {std::size_t{1} << 20, kLongLineBytes, kLongLineBytes + 1, std::size_t{4093}}) {
+            morvane::LongLineCounter counter;
+            for (std::size_t at = 0; at < c.text.size(); at += piece)
+                counter.feed(std::string_view(c.text).substr(at, piece));
+            counter.finish();
+            EXPECT_EQ(counter.count(), c.longLines) << "pieces of " << piece;
+        }
     }
 }
 

@@ -187,8 +187,11 @@ TEST(TextDecoding, StreamMatchesWholeAtEveryCut)
         }
     }
     // Not UTF-8 after UTF-8's own non-ASCII, or neither UTF-8 nor GB18030 (a GB18030
-    // character cut short at the end): the stream says it cannot tell.
-    for (const std::string bytes : {"中\n\xD6\xD0\xCE\xC4\n", "8986\n\xE4", "1\n\xD6\xD0\x80"})
+    // character cut short at the end), or UTF-16 by its zeros alone with a unit that is
+    // half of no pair (no UTF-16 to DecodeText): the stream says it cannot tell.
+    const std::string notUtf16 = utf16le(u"89860012345678901234\n", false) + "\x41\xDC" + utf16le(u"1\n", false);
+    ASSERT_EQ(DecodeText(notUtf16).encoding, TextEncoding::Neither);
+    for (const std::string& bytes : {std::string("中\n\xD6\xD0\xCE\xC4\n"), std::string("8986\n\xE4"), std::string("1\n\xD6\xD0\x80"), notUtf16})
         for (std::size_t cut = 0; cut <= bytes.size(); ++cut) EXPECT_FALSE(streamed(bytes, cut, 0).second) << cut;
 }
 

@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -24,6 +25,7 @@
 #include "platform/ColumnDialog.h"
 #include "platform/FileDialogs.h"
 #include "platform/ListEditor.h"
+#include "platform/LongWork.h"
 #include "tests/windows/support/PlatformTestSupport.h"
 #include "platform/TableColumn.h"
 
@@ -95,8 +97,8 @@ QByteArray encoded(const QByteArray& utf8, const QString& encoding)
     return out;
 }
 
-// How a text comes in: through 打开文件, dropped as a file, or pasted.
-void bringIn(ListEditor& editor, const QString& how, const QByteArray& bytes, const QString& path)
+// How a text comes in: through 打开文件, dropped as a file (at byte `at`), or pasted.
+void bringIn(ListEditor& editor, const QString& how, const QByteArray& bytes, const QString& path, long at = 0)
 {
     if (how == u"clipboard") {
         offerOnClipboard(bytes);
@@ -114,10 +116,10 @@ void bringIn(ListEditor& editor, const QString& how, const QByteArray& bytes, co
     }
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at = pointAt(editor, 0);
-    QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    const QPoint point = pointAt(editor, at);
+    QDragEnterEvent enter(point, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(editor.viewport(), &enter);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(point), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(editor.viewport(), &drop);
     QCoreApplication::processEvents();   // files are read once the drop has ended
 }
@@ -127,6 +129,24 @@ void bringIn(ListEditor& editor, const QString& how, const QByteArray& bytes, co
 QByteArray after(const QString& how, const QByteArray& taken)
 {
     return how == u"menu" ? taken : taken + "old\n";
+}
+
+// A table of `rows` rows, larger than a file read in a blink and than the first rows a
+// table is told by: its CSV bytes, with `late` in the last row's status, and its
+// identifier column as a list.
+struct LargeTable {
+    QByteArray bytes, identifiers;
+};
+
+LargeTable largeTable(int rows, const QByteArray& late = {})
+{
+    LargeTable table{"ICCID,状态,日期\r\n", {}};
+    for (int i = 0; i < rows; ++i) {
+        const QByteArray id = "8986" + QByteArray::number(i).rightJustified(16, '0');
+        table.bytes += id + ",\"已激活" + (i + 1 == rows ? late : QByteArray()) + "\",2024-01-01\r\n";
+        table.identifiers += id + '\n';
+    }
+    return table;
 }
 
 } // namespace
@@ -261,6 +281,72 @@ private slots:
         QCOMPARE(caught.columnQuestions.size(), std::size_t{1});
         QCOMPARE(bytesOf(*shown.editor), text);
         QCOMPARE(shown.editor->canUndo(), kind != ColumnAnswerKind::Cancel);
+    }
+
+    // A large table is read as it comes, its column asked for from its first rows.
+    // Dropped, it goes in at the drop point (before the line dropped on) as one step.
+    void largeTableDroppedGoesInAtTheDropPoint()
+    {
+        const LargeTable table = largeTable(3000);
+        ShownEditor shown;
+        putText(*shown.editor, "ab\ncd\n");
+        CaughtBoxes caught;
+        caught.column = {ColumnAnswerKind::Column, 0};
+        bringIn(*shown.editor, QStringLiteral("drop"), table.bytes, folder_.filePath(QStringLiteral("large.csv")), 4);
+        QVERIFY(caught.boxes.empty() && caught.questions.empty());
+        QCOMPARE(caught.columnQuestions.size(), std::size_t{1});
+        QCOMPARE(caught.columnQuestions[0].headers.value(1), QStringLiteral("状态"));
+        QCOMPARE(bytesOf(*shown.editor), "ab\n" + table.identifiers + "cd\n");
+        shown.editor->undo();
+        QCOMPARE(bytesOf(*shown.editor), QByteArray("ab\ncd\n"));
+    }
+
+    // Bytes that prove no encoding only past the first rows (and the first piece
+    // read): the file is read again whole, as the whole file decodes, the column taken
+    // as answered (asked once), and what was not text is said.
+    void undecodableLateInATable()
+    {
+        const LargeTable table = largeTable(40'000, "\xFF");
+        QVERIFY(table.bytes.size() > 3 * (1 << 20) / 2);
+        ShownEditor shown;
+        putText(*shown.editor, "old\n");
+        CaughtBoxes caught;
+        caught.column = {ColumnAnswerKind::Column, 0};
+        bringIn(*shown.editor, QStringLiteral("menu"), table.bytes, folder_.filePath(QStringLiteral("late.csv")));
+        QCOMPARE(caught.columnQuestions.size(), std::size_t{1});
+        QCOMPARE(bytesOf(*shown.editor), table.identifiers);
+        QCOMPARE(caught.boxes.size(), std::size_t{1});
+        QVERIFY2(caught.boxes[0].text.startsWith(QStringLiteral("文件中有1处不是文字")), qPrintable(caught.boxes[0].text));
+        shown.editor->undo();
+        QCOMPARE(bytesOf(*shown.editor), QByteArray("old\n"));
+    }
+
+    // Cancelled while the column is read, after the question: the list as it was,
+    // nothing to undo, nothing said.
+    void cancelledWhileTheColumnIsRead()
+    {
+        const QString path = folder_.filePath(QStringLiteral("cancelled.csv"));
+        QVERIFY(writeFile(path, largeTable(3000).bytes));
+        ShownEditor shown;
+        putText(*shown.editor, "old\n");
+        CaughtBoxes caught;
+        int asked = 0;
+        morvane::platform::setColumnChoiceHook([&](const ColumnRequest&) {
+            ++asked;
+            morvane::platform::SetStepObserver([](std::string_view) {
+                if (QThread::currentThread() != QCoreApplication::instance()->thread())
+                    morvane::platform::CancelLongWork();
+            });
+            return ColumnAnswer{ColumnAnswerKind::Column, 0};
+        });
+        morvane::platform::setFileDialogHook([path](const auto&) { return path; });
+        shown.editor->openFile();
+        morvane::platform::setFileDialogHook({});
+        morvane::platform::SetStepObserver({});
+        QCOMPARE(asked, 1);
+        QVERIFY(caught.boxes.empty() && caught.questions.empty());
+        QCOMPARE(bytesOf(*shown.editor), QByteArray("old\n"));
+        QVERIFY(!shown.editor->canUndo());
     }
 
     // Lines that only hold several identifiers are a list to split, not a table; a
