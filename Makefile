@@ -18,7 +18,7 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
-# The Windows toolchain (about an hour on two cores, once): see README.
+# The Windows toolchain (two hours or more on two cores, once): see README.
 windows-deps:
 	@bash scripts/windows-deps.sh
 
@@ -47,7 +47,7 @@ windows:
 # build's morvane-sets byte for byte.
 test-windows: windows program
 	cmake $(WINDOWS_BUILD) -DMORVANE_LINUX_SETS=$(CURDIR)/$(BUILD)/tools/morvane-sets
-	cd $(WINDOWS_BUILD) && $(CTEST_ENV) xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j $(JOBS)
+	cd $(WINDOWS_BUILD) && xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure --timeout 600 -j $(JOBS)
 
 # Configured once with the defaults; `make test` and the options given to cmake later
 # stay in the cache.

@@ -3,19 +3,15 @@
 # Runs a program of the Windows build under Wine: CTest's emulator for every test of
 # build-windows, and the way scripts start morvane-sets.exe. The toolchain's DLLs and
 # MinGW's come from WINEPATH; Qt finds its plugins beside its own DLLs.
-# A platform asked for in QT_QPA_PLATFORM becomes `-platform` on the command line:
-# the variable is not what a Windows Qt reads first, and a Qt that cannot start its
-# platform waits on a message box nobody sees.
+# A platform a test asks for in QT_QPA_PLATFORM (each window test sets its own) becomes
+# `-platform` on the command line: the variable is not what a Windows Qt reads first,
+# and a Qt that cannot start its platform waits on a message box nobody sees.
 set -e
 : "${MORVANE_WINDOWS_PREFIX:?the Windows toolchain prefix (scripts/windows-deps.sh)}"
 exe=$1
 shift
-# morvane-sets is no Qt GUI program and refuses options it does not know.
 if [ -n "${QT_QPA_PLATFORM:-}" ]; then
-    case $(basename "$exe") in
-        morvane-sets.exe) ;;
-        *) set -- "$@" -platform "$QT_QPA_PLATFORM" ;;
-    esac
+    set -- "$@" -platform "$QT_QPA_PLATFORM"
     unset QT_QPA_PLATFORM
 fi
 # Wine's drive Z: is the Unix root.

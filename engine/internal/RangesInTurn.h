@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -31,8 +33,10 @@ public:
         void wait()
         {
             if (inTurn_) return;
-            for (std::size_t turn; (turn = all_.turn_.load(std::memory_order_acquire)) != range_;)
-                all_.turn_.wait(turn);
+            if (all_.turn_.load(std::memory_order_acquire) != range_) {
+                std::unique_lock lock(all_.turnLock_);
+                all_.turnMoved_.wait(lock, [&] { return all_.turn_.load(std::memory_order_acquire) == range_; });
+            }
             inTurn_ = true;
         }
         // Hands text to the sink in this range's turn, waiting for it first: false once
@@ -73,8 +77,11 @@ public:
                     if (!stopped_.exchange(true)) error_ = std::current_exception();
                 }
                 turn.wait();
-                turn_.store(r + 1, std::memory_order_release);
-                turn_.notify_all();
+                {
+                    const std::lock_guard lock(turnLock_);
+                    turn_.store(r + 1, std::memory_order_release);
+                }
+                turnMoved_.notify_all();
             }
         };
         std::vector<ThreadJob> helpers;
@@ -95,6 +102,11 @@ private:
     const BlockSink& sink_;
     std::atomic<std::size_t> next_{0};   // the next range a thread takes
     std::atomic<std::size_t> turn_{0};   // the range whose text goes out next
+    // The turn is passed under a lock, not by std::atomic::wait: libstdc++ 12 without
+    // futexes (MinGW) reads the value outside its lock before it sleeps, so a turn
+    // passed in between is never seen and the range waits for ever (GCC bug 106183).
+    std::mutex turnLock_;
+    std::condition_variable turnMoved_;
     std::atomic<bool> stopped_{false};
     std::exception_ptr error_;           // written once, by the thread that first stopped
 };
