@@ -25,10 +25,10 @@ void FreeRoom(char* data, std::size_t size) noexcept;
 void* AllocateAligned(std::size_t alignment, std::size_t bytes) noexcept;
 void FreeAligned(void* p) noexcept;
 
-// Hints, which do nothing where the system takes none: back [p, p + bytes) with huge
-// pages; map the pages of a large buffer about to be written in one call rather than
-// one fault a page; hand the whole pages inside [from, to) back, their bytes no
-// longer needed.
+// Hints, which do nothing where the system takes none: back the whole pages inside
+// [p, p + bytes) with huge pages; map the pages of a large buffer about to be written
+// in one call rather than one fault a page; hand the whole pages inside [from, to)
+// back, their bytes no longer needed.
 void AdviseHugePages(void* p, std::size_t bytes) noexcept;
 void Prefault(void* p, std::size_t bytes) noexcept;
 void GivePagesBack(const char* from, const char* to) noexcept;

@@ -66,7 +66,9 @@ bool wholePages(const void* from, std::size_t bytes, std::uintptr_t& start, std:
 void AdviseHugePages([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) noexcept
 {
 #ifdef MADV_HUGEPAGE
-    ::madvise(p, bytes, MADV_HUGEPAGE);
+    // A block from malloc starts a little past its page; the advice takes whole pages.
+    std::uintptr_t start = 0, end = 0;
+    if (wholePages(p, bytes, start, end)) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 #endif
 }
 

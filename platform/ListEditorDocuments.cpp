@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/ErrorDisplay.h"
+#include "platform/LargeBlocks.h"
 #include "engine/LineRules.h"
 #include "platform/ListEditor.h"
 #include "platform/LongWork.h"
@@ -234,9 +235,13 @@ void ListEditor::load(const KnownText& text, PreparedText& prepared) const
     std::size_t& written = prepared.written_;
     // Made here, not on the UI thread: the loader reserves the text's room at once
     // (no copy as it grows), which zeroes it, a tenth of a second at 10,000,000 lines.
-    // Making a loader reads and changes nothing of the editor.
-    loader = reinterpret_cast<ScintillaLoader*>(
-        SendDirect(*this, SCI_CREATELOADER, roomFor(text.bytes), SC_DOCUMENTOPTION_STYLES_NONE));
+    // Making a loader reads and changes nothing of the editor. Its room's pages are
+    // made resident on two threads, not one as Scintilla zeroes it.
+    {
+        const FilledWhole room;
+        loader = reinterpret_cast<ScintillaLoader*>(
+            SendDirect(*this, SCI_CREATELOADER, roomFor(text.bytes), SC_DOCUMENTOPTION_STYLES_NONE));
+    }
     if (loader == nullptr)
         throw std::bad_alloc();
     if (text.lineFeeds) {

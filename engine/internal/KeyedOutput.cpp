@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/internal/RangesInTurn.h"
 #include "engine/internal/Walk.h"
+#include "engine/Threads.h"
 
 namespace morvane::internal {
 
@@ -150,12 +152,31 @@ bool WriteKeyWalk(SetOperation op, Keys x, Keys y, const NumberShape& shape, con
 
 std::size_t CountKeyWalk(SetOperation op, Keys x, Keys y)
 {
-    return WithSteps(op, [&](auto steps) {
-        using Steps = decltype(steps);
-        CountOut<Steps::once> out;
-        Walk<Steps>(x, y, KeyOrder{}, out);
-        return out.count();
-    });
+    const auto count = [op](Keys xs, Keys ys) {
+        return WithSteps(op, [&](auto steps) {
+            using Steps = decltype(steps);
+            CountOut<Steps::once> out;
+            Walk<Steps>(xs, ys, KeyOrder{}, out);
+            return out.count();
+        });
+    };
+    // The count stands between the operation and its writing (the editor sizes its room
+    // by it): many keys are counted in two halves at once, cut where a key begins in
+    // both lists, so that equal keys stay in one half.
+    constexpr std::size_t kManyKeys = std::size_t(1) << 20;
+    const Keys longer = x.size() >= y.size() ? x : y;
+    if (x.size() + y.size() < kManyKeys) return count(x, y);
+    const std::uint64_t key = longer[longer.size() / 2];
+    const Cut cut{static_cast<std::size_t>(std::lower_bound(x.begin(), x.end(), key) - x.begin()),
+                  static_cast<std::size_t>(std::lower_bound(y.begin(), y.end(), key) - y.begin())};
+    std::size_t first = 0, second = 0;
+    try {
+        RunBeside([&] { second = count(x.subspan(cut.x), y.subspan(cut.y)); },
+                  [&] { first = count(x.first(cut.x), y.first(cut.y)); });
+    } catch (const std::bad_alloc&) {
+        return count(x, y);   // no second thread: one walk
+    }
+    return first + second;
 }
 
 } // namespace morvane::internal

@@ -186,6 +186,33 @@ TEST(StreamedList, ResultSizeIsWhatIsWritten)
             }
 }
 
+// Past a million keys the count is taken in two halves at once: a run of equal keys
+// across the middle of either list must not be counted on both sides.
+TEST(StreamedList, ResultSizeOfManyKeysIsWhatIsWritten)
+{
+    const auto line = [](std::size_t n) {
+        std::string digits = std::to_string(n);
+        return "89860" + std::string(15 - digits.size(), '0') + digits + "\n";
+    };
+    std::string x, y;
+    for (std::size_t k = 0; k < 600000; ++k)   // x's middle key repeated 2,000 times
+        x += line(k >= 299000 && k < 301000 ? 300000 : k);
+    for (std::size_t k = 0; k < 450000; ++k)   // y's middle key too, and x's in y
+        y += line(k >= 224000 && k < 226000 ? 450000 : 2 * k);
+    y += line(300000) + line(300000);
+    for (const SetOperation op : {SetOperation::Intersect, SetOperation::Unite, SetOperation::Subtract,
+                                  SetOperation::ComplementIntersection})
+        for (const bool swapped : {false, true}) {
+            SCOPED_TRACE("operation " + std::to_string(static_cast<int>(op)) + (swapped ? ", y and x" : ""));
+            StreamedList sx = Streamed(swapped ? y : x, {}), sy = Streamed(swapped ? x : y, {});
+            OperationResult result = PrepareOperation(op, sx, sy);
+            const std::size_t bytes = result.bytes(), lines = result.lines();
+            const std::string written = Collect([&](const BlockSink& sink) { return result.write(sink); });
+            EXPECT_EQ(bytes, written.size());
+            EXPECT_EQ(lines, static_cast<std::size_t>(std::count(written.begin(), written.end(), '\n')));
+        }
+}
+
 TEST(StreamedList, StopsWhenTheSinkStops)
 {
     std::string text;
