@@ -2,6 +2,7 @@
 // warning where A and B differ in shape, into a new result window of its own. Each
 // key counts once there: the lines compared are cards.
 
+#include <optional>
 #include <utility>
 
 #include <QAction>
@@ -9,15 +10,15 @@
 #include "statusbar/AuditStatus.h"
 #include "platform/EditorLines.h"
 #include "engine/Exception.h"
-#include "engine/IdList.h"
-#include "engine/LineFilters.h"
 #include "platform/LongWork.h"
 #include "engine/PrefixMatch.h"
+#include "platform/StreamedTexts.h"
 #include "frmId_a_U/TfrmId_a.h"
 #include "frmId_b_U/TfrmId_b.h"
 #include "Unit1/TmainForm.h"
 
 using morvane::platform::EditorLines;
+using morvane::platform::ShowStep;
 
 void TmainForm::showFirst19Result(const QAction& command, morvane::SetOperation op, bool swapped)
 {
@@ -31,20 +32,25 @@ void TmainForm::showFirst19Result(const QAction& command, morvane::SetOperation 
     TfrmId& y = swapped ? a : b;
     const std::string_view textX = EditorLines(*x.Memo1).text();
     const std::string_view textY = EditorLines(*y.Memo1).text();
-    morvane::IdList result;
-    // Nothing edits the editors while this thread waits for the work.
-    morvane::platform::RunOffUiThread([&] {
-        morvane::IdList listX, listY;
-        listX.appendText(textX);
-        listY.appendText(textY);
-        // Cards, not lines: a card held whole and as "…F", or twice, is one card (its
-        // first line), so that an activated card never "remains" through its other line.
-        // As morvane-sets --match-first 19 --distinct counts.
-        result = morvane::MatchOnPrefix(op, morvane::FirstOfEachKey(listX, 19), morvane::FirstOfEachKey(listY, 19), 19);
+    // One trip off the UI thread, as the operations take (showResult): the lines keyed
+    // where they lie in the editors (nothing edits them meanwhile), matched, and the
+    // result's text built before its window opens.
+    std::optional<morvane::OperationResult> result;
+    EditorLines::PreparedText text = EditorLines(*x.Memo1).prepare([&] {
+        {
+            // Cards, not lines: a card held whole and as "…F", or twice, is one card (its
+            // first line), so that an activated card never "remains" through its other
+            // line. As morvane-sets --match-first 19 --distinct counts.
+            morvane::PrefixKeyedList listX(19, true), listY(19, true);
+            ShowStep(swapped ? "读取B和A" : "读取A和B");
+            morvane::platform::readTexts(textX, textY, listX, listY);
+            ShowStep("按前19位配对");
+            result.emplace(morvane::PrepareMatchOnPrefix(op, listX, listY));
+        }
+        ShowStep("写入结果");
+        return morvane::platform::ResultText(*result);
     });
 
-    // Built before the window opens, as a result always is (showResult).
-    EditorLines::PreparedText text = EditorLines(*x.Memo1).prepare(result);
     // Each card once: repeated lines no longer count, whatever the operation.
     TfrmId& window = openResult(command, op, swapped, morvane::Repeats::Once, morvane::Matching::First19);
     window.setWindowTitle(caption);

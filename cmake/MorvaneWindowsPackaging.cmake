@@ -108,6 +108,9 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 # Start menu: "Morvane", starting Morvane.exe.
 set(CPACK_PACKAGE_EXECUTABLES Morvane Morvane)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+# A 64-bit setup program, like what it installs: it writes the 64-bit registry and
+# Program Files without redirection, and runs where only 64-bit Wine is installed.
+set(CPACK_NSIS_DEFINES "  Target amd64-unicode")
 set(CPACK_NSIS_DISPLAY_NAME Morvane)
 set(CPACK_NSIS_PACKAGE_NAME Morvane)
 set(CPACK_NSIS_MUI_ICON ${icon})

@@ -8,9 +8,9 @@
 #include <stdexcept>
 
 #include "engine/internal/Bytes8.h"
+#include "engine/internal/FormSort.h"
 #include "engine/LineRules.h"
 #include "engine/internal/LineSort.h"
-#include "engine/SetOperations.h"
 #include "engine/internal/RadixSort.h"
 
 namespace morvane {
@@ -200,9 +200,9 @@ void IdList::replace(std::size_t i, std::string_view text)
 void IdList::sort()
 {
     if (spans_.size() < 2 || internal::IsSortedLines(*this)) return;
-    // The lines less none: every line, repeats kept, in the one order; the key parts
-    // sorted as keys and merged with the rest (SetOperations.h).
-    *this = Operate(SetOperation::Subtract, *this, IdList());
+    // The key parts sorted as keys and merged with the rest, as the operations hold
+    // them, without the operations themselves: the list stands below them.
+    *this = internal::SortedByForm(*this);
 }
 
 void IdList::RemoveRepeats()

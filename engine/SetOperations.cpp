@@ -238,22 +238,26 @@ StreamedList listOf(const IdList& list)
 
 } // namespace
 
-IdList Operate(SetOperation op, const IdList& x, const IdList& y)
+IdList OperationResult::take()
 {
-    StreamedList a = listOf(x), b = listOf(y);
-    OperationResult result = PrepareOperation(op, a, b);
     IdList out;
-    OperationResult::Runs& r = *result.runs_;
-    if (r.single) {
-        out.reserve(0, result.bytes());
-        result.write([&](std::string_view block) {
+    if (runs_->single) {
+        out.reserve(0, bytes());
+        write([&](std::string_view block) {
             out.appendText(block);
             return true;
         });
         return out;
     }
-    internal::AppendMerged(r.runs, out);
+    internal::AppendMerged(runs_->runs, out);
+    runs_->runs.clear();
     return out;
+}
+
+IdList Operate(SetOperation op, const IdList& x, const IdList& y)
+{
+    StreamedList a = listOf(x), b = listOf(y);
+    return PrepareOperation(op, a, b).take();
 }
 
 } // namespace morvane

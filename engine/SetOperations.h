@@ -17,20 +17,10 @@
 #include <string_view>
 
 #include "engine/IdList.h"
+#include "engine/OperationTypes.h"
 #include "engine/StreamedList.h"
 
 namespace morvane {
-
-enum class SetOperation {
-    Intersect,                // lines in both lists, min(a, b) copies of each
-    Unite,                    // every line of either list, once (the empty line only beside a non-empty one)
-    Subtract,                 // lines of x that y does not match, max(x - y, 0) copies of each
-    ComplementIntersection,   // every line that does not occur equally often in both lists, once
-};
-
-// Receives a result's text in blocks of whole lines, each line followed by LF; false
-// stops the writing. A block is valid during the call only.
-using BlockSink = std::function<bool(std::string_view block)>;
 
 // A result ready to be written: the lists' keys walked, or about to be.
 class OperationResult {
@@ -46,6 +36,9 @@ public:
 
     // Writes the result, once; the keys go as they are written. False if the sink stopped.
     bool write(const BlockSink& sink);
+    // Or the result as a list in memory, once: each line as it was given (tests,
+    // reshaped lists).
+    IdList take();
 
     struct Runs;   // the implementation's own
 
@@ -54,7 +47,6 @@ private:
     std::unique_ptr<Runs> runs_;
     friend OperationResult PrepareOperation(SetOperation, StreamedList&, StreamedList&);
     friend OperationResult PrepareDeduped(StreamedList&);
-    friend IdList Operate(SetOperation, const IdList&, const IdList&);
 };
 
 // The result of `op` on x and y (Subtract: x minus y). The lists' lines move into it.

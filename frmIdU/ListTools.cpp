@@ -22,7 +22,6 @@ namespace morvane::listwindow {
 
 void RunLineTool(ListEditor& editor, morvane::LineRewrite rewrite)
 {
-    const platform::LongWork work("转换");
     EditorLines lines(editor);
     const std::string_view text = lines.text();
     const std::size_t split = morvane::Halfway(text);

@@ -1,6 +1,7 @@
 #pragma once
 // The list window's own tools over its editor, each one editing step: 去重, and the
-// line tools 19位 and 20位. Each reads the editor's bytes in two halves at once.
+// line tools 19位 and 20位. Each reads the editor's bytes in two halves at once, as
+// part of its caller's long work (LongWork.h: one scope a command, the caller's).
 
 #include "engine/IccidConversion.h"
 

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "engine/PrefixMatch.h"
 #include "engine/StreamedList.h"
 
 namespace morvane::platform {
@@ -14,5 +15,9 @@ void readText(std::string_view text, StreamedList& list);
 // Reads x and y at once, x on a second thread, and returns once both are read; a
 // failure of either is thrown here, x's first.
 void readTexts(std::string_view x, std::string_view y, StreamedList& listX, StreamedList& listY);
+
+// The same into lists keyed on a prefix, whose lines stay where they lie in x and y:
+// the texts must outlive the lists' match.
+void readTexts(std::string_view x, std::string_view y, PrefixKeyedList& listX, PrefixKeyedList& listY);
 
 } // namespace morvane::platform

@@ -547,6 +547,40 @@ public:
         // Its output is complete20's input, as A's cut lines are the window's.
         compare("cut19", {"cut19", "a.txt"}, textBytes(a), "cut.txt");
 
+        {
+            // [按前19位比较]: with A cut to 19 digits and B whole, 交集 matches nothing,
+            // and its warning offers the match on the first 19 characters. The figure is
+            // that link's click until the matched result window is filled and counted.
+            const int before = int(form.mdiArea->subWindowList().size());
+            click(form.ToolBar->widgetForAction(form.atJiaoji));
+            settle();
+            const QList<QMdiSubWindow*> opened = form.mdiArea->subWindowList(QMdiArea::CreationOrder);
+            check(int(opened.size()) == before + 1, "match-first19: 交集 opened no window");
+            QPointer<TfrmId> whole = qobject_cast<TfrmId*>(opened.back());
+            QToolButton* link = nullptr;
+            for (const Stopwatch limit; limit.wall() < 120; settle()) {
+                link = form.findChild<QToolButton*>(QStringLiteral("auditMatchFirst19"));
+                if (link && link->isVisible())
+                    break;
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            }
+            QPointer<TfrmId> matched;
+            time("match-first19", [&] {
+                click(link);
+                const QList<QMdiSubWindow*> windows = form.mdiArea->subWindowList(QMdiArea::CreationOrder);
+                check(int(windows.size()) == before + 2, "match-first19: no result window opened");
+                matched = qobject_cast<TfrmId*>(windows.back());
+            });
+            noBox("match-first19");
+            check(matched && matched->isVisible(), "match-first19: the result window is not shown");
+            checkLines(*matched, "match-first19", lists_.shared, lists_.sharedMin.substr(0, 19),
+                       lists_.sharedMax.substr(0, 19));
+            const std::size_t bytes = textBytes(*matched);
+            close(matched);
+            close(whole);
+            compare("match-first19", {"--match-first", "19", "--distinct", "intersect", "cut.txt", "b.txt"}, bytes);
+        }
+
         // Every ICCID here carries its check digit: completing gives back the sorted list.
         time("complete20", [&] { click(a.Button3); });
         noBox("complete20");

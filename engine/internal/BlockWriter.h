@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "engine/internal/KeyedOutput.h"
-#include "engine/SetOperations.h"
+#include "engine/OperationTypes.h"
 
 namespace morvane::internal {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/internal/NumberLines.h"
-#include "engine/SetOperations.h"
+#include "engine/OperationTypes.h"
 
 namespace morvane::internal {
 

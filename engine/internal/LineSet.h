@@ -117,15 +117,49 @@ public:
     // Adds the line; false if an equal line was there already.
     bool insert(std::uint64_t hash, std::string_view line, std::uint32_t ref)
     {
+        return place(hash, line, ref) == ref;
+    }
+
+    // Adds the line under `ref` unless an equal line is there; the reference of the
+    // line there now (`ref` when added). `ref` must resolve already: the set may grow.
+    std::uint32_t place(std::uint64_t hash, std::string_view line, std::uint32_t ref)
+    {
         const std::uint64_t tag = hash >> 32;
         for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
             const std::uint64_t slot = slots_[at];
             if (slot == 0) {
                 slots_[at] = tag << 32 | (std::uint64_t{ref} + 1);
                 if (++used_ > limit_) grow();
-                return true;
+                return ref;
             }
-            if (slot >> 32 == tag && resolve_(static_cast<std::uint32_t>(slot) - 1) == line) return false;
+            const std::uint32_t there = static_cast<std::uint32_t>(slot) - 1;
+            if (slot >> 32 == tag && resolve_(there) == line) return there;
+        }
+    }
+
+    // The reference of the first line whose hash looks like `hash` (it may not be equal
+    // to the one sought: resolve it), or kNone: a probe that need not touch the lines,
+    // so that theirs can be fetched ahead.
+    std::uint32_t likely(std::uint64_t hash) const noexcept
+    {
+        const std::uint64_t tag = hash >> 32;
+        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            const std::uint64_t slot = slots_[at];
+            if (slot == 0) return kNone;
+            if (slot >> 32 == tag) return static_cast<std::uint32_t>(slot) - 1;
+        }
+    }
+
+    // The reference of the line equal to `line`, or kNone.
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    std::uint32_t find(std::uint64_t hash, std::string_view line) const
+    {
+        const std::uint64_t tag = hash >> 32;
+        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            const std::uint64_t slot = slots_[at];
+            if (slot == 0) return kNone;
+            const std::uint32_t there = static_cast<std::uint32_t>(slot) - 1;
+            if (slot >> 32 == tag && resolve_(there) == line) return there;
         }
     }
 

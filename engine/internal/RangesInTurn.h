@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/SetOperations.h"
+#include "engine/OperationTypes.h"
 #include "engine/Threads.h"
 
 namespace morvane::internal {

@@ -11,7 +11,7 @@
 #include "engine/internal/DigitKeys.h"
 #include "engine/IdList.h"
 #include "engine/internal/NumberLines.h"
-#include "engine/SetOperations.h"
+#include "engine/OperationTypes.h"
 
 namespace morvane::internal {
 

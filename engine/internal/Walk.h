@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/SetOperations.h"
+#include "engine/OperationTypes.h"
 
 namespace morvane::internal {
 

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "engine/LineFilters.h"
 #include "engine/Orders.h"
 #include "engine/PrefixMatch.h"
 #include "engine/SetOperations.h"
@@ -238,6 +239,31 @@ TEST(Property, PrefixMatchMatchesAModelThatKeysByPrefix)
         ASSERT_EQ(got = LinesOf(MatchOnPrefix(SetOperation::Subtract, la, lb, n)), InTotalOrder(aMinusB));
         ASSERT_EQ(got = LinesOf(MatchOnPrefix(SetOperation::Subtract, lb, la, n)), InTotalOrder(bMinusA));
         ASSERT_EQ(got = LinesOf(MatchOnPrefix(SetOperation::ComplementIntersection, la, lb, n)), once(comp));
+    }
+}
+
+// Keyed with each key's first line only (the windows' cards, --distinct), the match is
+// that of the lists' first line of each key; the lines may come as a text, which must
+// outlive the keyed list.
+TEST(Property, PrefixMatchOfFirstLinesIsTheMatchOfEachKeysFirstLine)
+{
+    Generator gen(20261218);
+    for (int round = 0; round < 500; ++round) {
+        SCOPED_TRACE(round);
+        Lines pool = round % 2 ? gen.shapedPool() : gen.digitPool(false);
+        for (std::size_t k = 0, n = pool.size(); k < n; ++k) pool.push_back(pool[k].substr(0, pool[k].size() - 1));
+        const std::size_t n = 1 + gen.next(21);
+        const IdList a = ListOf(gen.draw(pool, gen.next(30))), b = ListOf(gen.draw(pool, gen.next(30)));
+        const std::string textA = a.joined(round % 3 ? "\n" : "\r\n"), textB = b.joined();
+        for (const SetOperation op : {SetOperation::Intersect, SetOperation::Unite, SetOperation::Subtract,
+                                      SetOperation::ComplementIntersection}) {
+            PrefixKeyedList x(n, true), y(n, true);
+            x.appendText(textA);
+            for (std::size_t i = 0; i < b.count(); ++i) y.append(b.line(i));
+            ASSERT_EQ(LinesOf(PrepareMatchOnPrefix(op, x, y).take()),
+                      LinesOf(MatchOnPrefix(op, FirstOfEachKey(a, n), FirstOfEachKey(b, n), n)))
+                << "n = " << n << ", op " << static_cast<int>(op);
+        }
     }
 }
 

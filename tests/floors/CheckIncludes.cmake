@@ -4,10 +4,19 @@ cmake_minimum_required(VERSION 3.25)
 # Scintilla. Run as
 #   cmake -DROOT=<source dir> -P CheckIncludes.cmake
 #
-# Each floor and the folders it may include (besides itself). A folder of sources
-# that is not listed fails the check: say where it stands before it lands.
+# The ground floor: the engine's public headers that include nothing of ours but each
+# other (the list, the orders, the line rules, the threads, the system's differences,
+# the errors, the operations' names and sink). The engine's internals stand on these
+# alone, so that nothing they use stands on them.
+set(ground
+  engine/IdList.h engine/Orders.h engine/LineRules.h engine/Threads.h engine/System.h
+  engine/Exception.h engine/OperationTypes.h)
+
+# Each floor and the folders it may include (besides itself); "ground" names the
+# headers above. A folder of sources that is not listed fails the check: say where it
+# stands before it lands.
 set(floors
-  "engine/internal|engine"
+  "engine/internal|ground"
   "engine|engine"
   "workbook|engine"
   "platform|engine workbook"
@@ -90,10 +99,17 @@ foreach(source IN LISTS sources)
     get_filename_component(from "${header}" DIRECTORY)
     set(ok FALSE)
     foreach(name IN LISTS allowed)
-      if(from STREQUAL name OR from MATCHES "^${name}/")
+      if(name STREQUAL "ground")
+        if(header IN_LIST ground)
+          set(ok TRUE)
+        endif()
+      elseif(from STREQUAL name OR from MATCHES "^${name}/")
         set(ok TRUE)
       endif()
     endforeach()
+    if(source IN_LIST ground AND NOT header IN_LIST ground)
+      list(APPEND problems "${source}: a ground-floor header includes \"${header}\", which is not on the ground floor")
+    endif()
     # The engine's internals are its own: only the engine itself looks inside.
     if(from MATCHES "^engine/internal" AND NOT floor MATCHES "^engine")
       set(ok FALSE)

@@ -121,11 +121,24 @@ SetOperation setOperationOf(Operation op)
     }
 }
 
+// Every line of `list` into `keyed`, which holds them no longer than `list` does.
+void keyLines(const IdList& list, PrefixKeyedList& keyed)
+{
+    keyed.reserve(list.count());
+    for (std::size_t i = 0, n = list.count(); i < n; ++i) keyed.append(list.line(i));
+    keyed.finish();
+}
+
 // Says on standard error when the two lists' 20-digit lines can never match: the
 // result is what was asked, but not what the user wants.
+bool matchedWithoutCheckDigit(const Options& options)
+{
+    return options.matchFirst > 0 && options.matchFirst <= 19;
+}
+
 void warnOnCheckDigits(const Options& options, CheckDigitCounts a, CheckDigitCounts b)
 {
-    if (options.matchFirst > 0 && options.matchFirst <= 19) return;   // matched without the check digit
+    if (matchedWithoutCheckDigit(options)) return;
     const std::optional<CheckDigitMismatch> mismatch = FindCheckDigitMismatch(a, b);
     if (!mismatch) return;
     const auto name = [&](std::size_t k) {
@@ -183,14 +196,23 @@ int main(int argc, char** argv)
             }
             IdList a, b;
             readBoth(ReadLines, *options, a, b);
-            ApplyInputOptions(*options, a);
-            ApplyInputOptions(*options, b);
-            warnOnCheckDigits(*options, CheckDigitsOf(a), CheckDigitsOf(b));
+            // Matched on a prefix, each key's first line (--distinct) is kept as the lines
+            // are keyed, in the same pass; unless the check digits are counted (a prefix
+            // past 19 characters), on the lists as they are matched.
+            const bool withoutCheckDigit = matchedWithoutCheckDigit(*options);
+            Options reshaping = *options;
+            if (withoutCheckDigit) reshaping.distinct = false;
+            ApplyInputOptions(reshaping, a);
+            ApplyInputOptions(reshaping, b);
+            if (!withoutCheckDigit) warnOnCheckDigits(*options, CheckDigitsOf(a), CheckDigitsOf(b));
             if (options->matchFirst > 0) {
                 const bool bFirst = op == Operation::BMinusA;
-                const IdList result =
-                    MatchOnPrefix(setOperationOf(op), bFirst ? b : a, bFirst ? a : b, options->matchFirst);
-                return output.status(WriteLines(result, sink));
+                PrefixKeyedList x(options->matchFirst, options->distinct), y(options->matchFirst, options->distinct);
+                RunBeside([&] { keyLines(bFirst ? a : b, y); }, [&] { keyLines(bFirst ? b : a, x); });
+                OperationResult result = PrepareMatchOnPrefix(setOperationOf(op), x, y);
+                a = IdList();   // the lines kept are the result's own now
+                b = IdList();
+                return output.status(result.write(sink));
             }
             const IdList result = op == Operation::BMinusA ? Operate(SetOperation::Subtract, b, a)
                                                            : Operate(setOperationOf(op), a, b);

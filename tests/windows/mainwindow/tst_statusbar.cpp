@@ -3,6 +3,7 @@
 // lines (a search that can be cancelled), the blank-edge fix is one undo step, and a
 // result window says where it came from. Offscreen.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -401,6 +402,29 @@ private slots:
         QCOMPARE(matched, c1.left(19) + QStringLiteral("F\n") + c2 + u'\n');
         first19(form->atBuji_B_A);
         QCOMPARE(matched, QString());
+
+        // Long work as the operations are: cancelled at any of its steps, no window opens.
+        QTest::mouseClick(form->ToolBar->widgetForAction(form->atJiaoji), Qt::LeftButton);
+        QToolButton* link = nullptr;
+        QTRY_VERIFY((link = item("auditMatchFirst19")) && link->isVisible());
+        const auto windows = form->mdiArea->subWindowList().size();
+        struct Unobserve {
+            ~Unobserve() { morvane::platform::SetStepObserver({}); }
+        } unobserve;
+        for (const std::string at : {"读取A和B", "按前19位配对", "写入结果"}) {
+            std::vector<std::string> steps;
+            morvane::platform::SetStepObserver([&](std::string_view step) {
+                steps.emplace_back(step);
+                if (step == at)
+                    morvane::platform::CancelLongWork();
+            });
+            QTest::mouseClick(link, Qt::LeftButton);
+            QVERIFY2(std::find(steps.begin(), steps.end(), at) != steps.end(), at.c_str());
+            QCOMPARE(form->mdiArea->subWindowList().size(), windows);
+        }
+        morvane::platform::SetStepObserver({});
+        QTest::mouseClick(link, Qt::LeftButton);
+        QCOMPARE(form->mdiArea->subWindowList().size(), windows + 1);
     }
 
     // Whole rows against bare numbers: the result says nothing matched and why, and
