@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include <windows.h>
 
@@ -66,6 +67,8 @@ public:
         h_ = INVALID_HANDLE_VALUE;
         return ok ? 0 : ::GetLastError();
     }
+    // Hands the handle over to a new owner.
+    HANDLE release() noexcept { return std::exchange(h_, INVALID_HANDLE_VALUE); }
 
 private:
     HANDLE h_;
@@ -102,28 +105,40 @@ QString finalPath(const QString& path)
     return QString::fromWCharArray(name, static_cast<qsizetype>(n));
 }
 
+// Opens a list's file for reading, as both readers do: a folder, or what is no file on
+// disk (a pipe, a device), is refused. Gives its size.
+HANDLE openListFile(const QString& path, std::uint64_t& size)
+{
+    if (isFolder(path)) throw cannotOpen(path, std::generic_category().message(EISDIR));
+    Handle file(::CreateFileW(wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.valid()) throw cannotOpen(path, systemMessage(::GetLastError()));
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) throw cannotOpen(path, "Not a regular file");
+    LARGE_INTEGER bytes{};
+    if (!::GetFileSizeEx(file.get(), &bytes)) throw cannotOpen(path, systemMessage(::GetLastError()));
+    size = static_cast<std::uint64_t>(bytes.QuadPart);
+    return file.release();
+}
+
+Exception listTooLarge(const QString& path)
+{
+    return cannotOpen(path, "More than 4 GB of text; a list can hold at most 4 GB");
+}
+
 } // namespace
 
 void appendFileBytes(const QString& path, std::string& out, std::string_view step)
 {
-    if (isFolder(path)) throw cannotOpen(path, std::generic_category().message(EISDIR));
-    const Handle file(::CreateFileW(wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.valid()) throw cannotOpen(path, systemMessage(::GetLastError()));
-    if (::GetFileType(file.get()) != FILE_TYPE_DISK) throw cannotOpen(path, "Not a regular file");
-    const auto tooLarge = [&] {
-        return cannotOpen(path, "More than 4 GB of text; a list can hold at most 4 GB");
-    };
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.get(), &size)) throw cannotOpen(path, systemMessage(::GetLastError()));
-    if (static_cast<std::uint64_t>(size.QuadPart) > kMaxListFileBytes - out.size()) throw tooLarge();
+    std::uint64_t size = 0;
+    const Handle file(openListFile(path, size));
+    if (size > kMaxListFileBytes - out.size()) throw listTooLarge(path);
 
     // The size known, the text is read straight into its place; then whatever a file
     // that grew meanwhile holds past it.
     const std::size_t start = out.size();
-    const auto expected = static_cast<double>(size.QuadPart);
+    const auto expected = static_cast<double>(size);
     std::size_t at = start;
-    out.resize(at + static_cast<std::size_t>(size.QuadPart));
+    out.resize(at + static_cast<std::size_t>(size));
     for (;;) {
         if (CancelRequested()) throw Cancelled();
         if (expected > 0) ShowStep(step, std::min(1.0, static_cast<double>(at - start) / expected));
@@ -131,7 +146,7 @@ void appendFileBytes(const QString& path, std::string& out, std::string_view ste
             if (out.size() == kMaxListFileBytes) {
                 char probe;
                 DWORD more = 0;
-                if (::ReadFile(file.get(), &probe, 1, &more, nullptr) && more > 0) throw tooLarge();
+                if (::ReadFile(file.get(), &probe, 1, &more, nullptr) && more > 0) throw listTooLarge(path);
                 break;
             }
             out.resize(std::min<std::uint64_t>(out.size() + 65'536, kMaxListFileBytes));
@@ -148,18 +163,10 @@ void appendFileBytes(const QString& path, std::string& out, std::string_view ste
 
 void readFilePieces(const QString& path, std::string_view step, const PieceTaker& take)
 {
-    if (isFolder(path)) throw cannotOpen(path, std::generic_category().message(EISDIR));
-    const Handle file(::CreateFileW(wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.valid()) throw cannotOpen(path, systemMessage(::GetLastError()));
-    if (::GetFileType(file.get()) != FILE_TYPE_DISK) throw cannotOpen(path, "Not a regular file");
-    const auto tooLarge = [&] {
-        return cannotOpen(path, "More than 4 GB of text; a list can hold at most 4 GB");
-    };
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.get(), &size)) throw cannotOpen(path, systemMessage(::GetLastError()));
-    const auto total = static_cast<std::uint64_t>(size.QuadPart);
-    if (total > kMaxListFileBytes) throw tooLarge();
+    std::uint64_t size = 0;
+    const Handle file(openListFile(path, size));
+    const std::uint64_t total = size;
+    if (total > kMaxListFileBytes) throw listTooLarge(path);
 
     const std::unique_ptr<char[]> piece(new char[kStreamPiece]);
     for (std::uint64_t at = 0;;) {
@@ -170,7 +177,7 @@ void readFilePieces(const QString& path, std::string_view step, const PieceTaker
             throw cannotOpen(path, systemMessage(::GetLastError()));
         if (got == 0) return;
         at += got;
-        if (at > kMaxListFileBytes) throw tooLarge();   // it grew meanwhile
+        if (at > kMaxListFileBytes) throw listTooLarge(path);   // it grew meanwhile
         if (!take(std::string_view(piece.get(), got), total)) return;
     }
 }
