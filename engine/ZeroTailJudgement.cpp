@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
+#include <unordered_set>
 
+#include "engine/Exception.h"
+#include "engine/LineRules.h"
 #include "engine/ListAudit.h"
 
 namespace morvane {
@@ -32,36 +34,39 @@ std::optional<LongNumber> longNumberOf(std::string_view line)
     return n;
 }
 
+// Every line of the text, the walk given up once `stop` is set.
 template <class Visit>
-void forEachLine(std::string_view text, Visit visit)
+void forEachLine(std::string_view text, const std::atomic<bool>* stop, Visit visit)
 {
-    while (!text.empty()) {
-        const std::size_t end = text.find_first_of("\r\n");
-        visit(text.substr(0, end));
-        if (end == std::string_view::npos) return;
-        text.remove_prefix(end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1));
-    }
+    std::size_t index = 0;
+    ForEachLine(text, [&](std::string_view line) {
+        if (stop && (++index & 0xFFFF) == 0 && stop->load(std::memory_order_relaxed)) throw Cancelled();
+        visit(line);
+    });
 }
 
 } // namespace
 
-std::size_t ZeroTailsContradicted(std::string_view list, std::string_view other)
+ZeroTailHeads ZeroTailsOf(std::string_view list, const std::atomic<bool>* stop)
 {
-    // The list's zero tails by their first 15 digits, with how many lines have each.
-    std::unordered_map<std::uint64_t, std::size_t> tails;
-    forEachLine(list, [&](std::string_view line) {
+    ZeroTailHeads tails;
+    forEachLine(list, stop, [&](std::string_view line) {
         if (const std::optional<LongNumber> n = longNumberOf(line); n && n->zeroTail) ++tails[n->head];
     });
+    return tails;
+}
+
+std::size_t ZeroTailsContradicted(const ZeroTailHeads& tails, std::string_view other, const std::atomic<bool>* stop)
+{
     if (tails.empty()) return 0;
-    std::size_t contradicted = 0;
-    forEachLine(other, [&](std::string_view line) {
+    // Each of the list's lines counted once, however often the other list holds it.
+    std::unordered_set<std::uint64_t> found;
+    forEachLine(other, stop, [&](std::string_view line) {
         const std::optional<LongNumber> n = longNumberOf(line);
-        if (!n || n->zeroTail) return;
-        const auto found = tails.find(n->head);
-        if (found == tails.end()) return;
-        contradicted += found->second;
-        tails.erase(found);   // each of the list's lines counted once
+        if (n && !n->zeroTail && tails.count(n->head) != 0) found.insert(n->head);
     });
+    std::size_t contradicted = 0;
+    for (const std::uint64_t head : found) contradicted += tails.at(head);
     return contradicted;
 }
 

@@ -1,5 +1,7 @@
 #include "statusbar/AuditStatus.h"
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -33,6 +35,30 @@ std::optional<RowsOfTable> rowsOf(TfrmId& window)
     if (!table)
         return std::nullopt;
     return RowsOfTable{table->separator, table->columns};
+}
+
+// The list that A's zero tails are told from is B, and B's A; a result has none.
+TfrmId* otherInput(const TfrmId& window)
+{
+    TfrmId* const a = frmId_a;
+    TfrmId* const b = frmId_b;
+    return &window == a ? b : &window == b ? a : nullptr;
+}
+
+// What the worker learns of a text in one copy: its audit, and the first digits of its
+// zero tails for the judgement against the other list.
+struct AuditedText {
+    std::optional<ListAudit> audit;
+    std::shared_ptr<const ZeroTailHeads> zeroTails;
+};
+
+void auditInto(AuditedText& into, std::string_view text, const std::atomic<bool>* stale)
+{
+    into.audit = AuditText(text, stale);
+    if (into.audit->count(AuditCategory::ZeroTail) != 0)
+        into.zeroTails = std::make_shared<const ZeroTailHeads>(ZeroTailsOf(text, stale));
+    else
+        into.zeroTails.reset();
 }
 
 // The whole text as the audit and the searches see it: the editor's own bytes, valid
@@ -123,7 +149,10 @@ const ListAudit& AuditStatus::auditOf(TfrmId& window)
 {
     Watched& watched = watch(window);
     if (!watched.audit || watched.auditedGeneration != watched.generation) {
-        watched.audit = withText(window, [](std::string_view text) { return AuditText(text); });
+        AuditedText audited;
+        withText(window, [&](std::string_view text) { auditInto(audited, text, nullptr); });
+        watched.audit = std::move(audited.audit);
+        watched.zeroTails = std::move(audited.zeroTails);
         watched.auditedGeneration = watched.generation;
     }
     return *watched.audit;
@@ -158,31 +187,38 @@ void AuditStatus::auditActiveNow()
     quiet_.stop();
     const std::vector<TfrmId*> windows = unaudited();
     if (windows.empty()) {
-        background_->stop();
         refresh();
+        // Zero tails show as "may be cut" until the other list has been read.
+        if (!judgeZeroTails())
+            background_->stop();
         return;
     }
     TfrmId& window = *windows.front();
     const QPointer<TfrmId> audited(&window);
     const std::uint64_t generation = watch(window).generation;
-    background_->start(*window.Memo1, [this, audited, generation](const ListAudit* audit) {
-        platform::guarded([&] {
-            if (!audited)
-                return;
-            Watched& watched = watch(*audited);
-            if (watched.generation != generation)
-                return;   // changed since: the quiet timer audits it again
-            if (!audit) {
-                // No audit to be had (out of memory): the count alone, and no promise of more.
-                if (active_)
-                    showCountOnly(false);
-                return;
-            }
-            watched.audit = *audit;
-            watched.auditedGeneration = generation;
-            auditActiveNow();
+    const auto found = std::make_shared<AuditedText>();
+    background_->start(
+        *window.Memo1,
+        [found](std::string_view text, const std::atomic<bool>& stale) { auditInto(*found, text, &stale); },
+        [this, audited, generation, found](bool worked) {
+            platform::guarded([&] {
+                if (!audited)
+                    return;
+                Watched& watched = watch(*audited);
+                if (watched.generation != generation)
+                    return;   // changed since: the quiet timer audits it again
+                if (!worked || !found->audit) {
+                    // No audit to be had (out of memory): the count alone, and no promise of more.
+                    if (active_)
+                        showCountOnly(false);
+                    return;
+                }
+                watched.audit = std::move(found->audit);
+                watched.zeroTails = std::move(found->zeroTails);
+                watched.auditedGeneration = generation;
+                auditActiveNow();
+            });
         });
-    });
 }
 
 void AuditStatus::noteResult(TfrmId& result, TfrmId& a, TfrmId& b, SetOperation op, bool xIsB, Repeats repeats,
@@ -232,7 +268,7 @@ void AuditStatus::refresh()
         return;
     }
     const ListAudit& audit = auditOf(*window);
-    std::vector<SummaryItem> items = auditSummary(audit, zeroTailsCut(*window, audit));
+    std::vector<SummaryItem> items = auditSummary(audit, zeroTailsCut(*window));
     InputsAdvice advice;
     if (std::optional<Origin>& origin = watch(*window).origin) {
         // The origin gives the count, and the warning comes before the result's own
@@ -243,25 +279,49 @@ void AuditStatus::refresh()
     bar_->show(items, advice);
 }
 
-std::size_t AuditStatus::zeroTailsCut(TfrmId& window, const ListAudit& audit)
+std::size_t AuditStatus::zeroTailsCut(TfrmId& window)
 {
-    // A's zero tails are told from B, B's from A; a result has no other list.
-    TfrmId* const a = frmId_a;
-    TfrmId* const b = frmId_b;
-    TfrmId* const other = &window == a ? b : &window == b ? a : nullptr;
-    if (!other || audit.count(AuditCategory::ZeroTail) == 0)
+    const Watched& watched = watch(window);
+    TfrmId* const other = otherInput(window);
+    if (!other || !watched.zeroTails || !watched.zeroTailsCut || watched.zeroTailsCut->generation != watched.generation ||
+        watched.zeroTailsCut->otherGeneration != watch(*other).generation)
         return 0;
-    Watched& watched = watch(window);
-    const std::uint64_t otherGeneration = watch(*other).generation;
-    if (!watched.zeroTailsCut || watched.zeroTailsCut->generation != watched.generation ||
-        watched.zeroTailsCut->otherGeneration != otherGeneration) {
-        // Walks the other list only where this one holds zero tails, and once for each
-        // change of either.
-        const std::size_t cut =
-            ZeroTailsContradicted(EditorLines(*window.Memo1).text(), EditorLines(*other->Memo1).text());
-        watched.zeroTailsCut = ZeroTailsCut{watched.generation, otherGeneration, cut};
-    }
     return watched.zeroTailsCut->cut;
+}
+
+bool AuditStatus::judgeZeroTails()
+{
+    TfrmId* const window = active_;
+    TfrmId* const other = window ? otherInput(*window) : nullptr;
+    if (!other)
+        return false;
+    Watched& watched = watch(*window);
+    if (!watched.audit || watched.auditedGeneration != watched.generation || !watched.zeroTails)
+        return false;
+    const std::uint64_t generation = watched.generation;
+    const std::uint64_t otherGeneration = watch(*other).generation;
+    if (watched.zeroTailsCut && watched.zeroTailsCut->generation == generation &&
+        watched.zeroTailsCut->otherGeneration == otherGeneration)
+        return false;
+    // Read off the UI thread: at 10,000,000 lines the walk of the other list takes
+    // about a second.
+    const auto cut = std::make_shared<std::size_t>(0);
+    background_->start(
+        *other->Memo1,
+        [cut, tails = watched.zeroTails](std::string_view text, const std::atomic<bool>& stale) {
+            *cut = ZeroTailsContradicted(*tails, text, &stale);
+        },
+        [this, judged = QPointer<TfrmId>(window), generation, otherGeneration, cut](bool worked) {
+            platform::guarded([&] {
+                if (!judged || watch(*judged).generation != generation)
+                    return;
+                // Out of memory: none shown as surely cut, and not tried again until
+                // either list changes.
+                watch(*judged).zeroTailsCut = ZeroTailsCut{generation, otherGeneration, worked ? *cut : 0};
+                auditActiveNow();
+            });
+        });
+    return true;
 }
 
 void AuditStatus::showNothing()

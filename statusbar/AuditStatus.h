@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "statusbar/AuditFixes.h"
 #include "statusbar/AuditSummary.h"
 #include "engine/ListAudit.h"
+#include "engine/ZeroTailJudgement.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -95,6 +97,9 @@ private:
     struct Watched {
         std::uint64_t generation = 0;   // one more for every change of the text
         std::optional<ListAudit> audit;
+        // The audited text's zero tails, kept to be told from the other list's lines
+        // whenever that one changes, without reading this one again.
+        std::shared_ptr<const ZeroTailHeads> zeroTails;
         std::uint64_t auditedGeneration = 0;
         std::optional<Origin> origin;
         std::optional<ZeroTailsCut> zeroTailsCut;
@@ -105,7 +110,11 @@ private:
     // The windows whose audits the active window's figures need and are not current.
     std::vector<TfrmId*> unaudited();
     InputsAdvice adviceFor(Origin& origin, const ListAudit& result);
-    std::size_t zeroTailsCut(TfrmId& window, const ListAudit& audit);
+    // What zeroTailsCut knows (none until judged); judgeZeroTails reads the other list
+    // off the UI thread when the active window's judgement is not current, and
+    // returns whether it started.
+    std::size_t zeroTailsCut(TfrmId& window);
+    bool judgeZeroTails();
     // [取列]: the column of the rows in A or B that the active result's advice names.
     void takeColumnOfInput();
     void showNothing();

@@ -40,11 +40,12 @@ void BackgroundAudit::setHandOverHook(std::function<void()> hook)
     handOverHook() = std::move(hook);
 }
 
-void BackgroundAudit::start(platform::ListEditor& editor, Done done)
+void BackgroundAudit::start(platform::ListEditor& editor, Work work, Done done)
 {
     Job job;
     job.editor = &editor;
     job.changes = editor.changeCount();
+    job.work = std::move(work);
     job.done = std::move(done);
     job.serial = ++serial_;
     job_ = std::move(job);
@@ -95,13 +96,13 @@ void BackgroundAudit::copySlice()
     }
     if (!job.copy) {
         job.size = platform::EditorLines(*job.editor).bytes();
-        // And the NUL each copied range ends in. Out of memory, no audit: as when the
+        // And the NUL each copied range ends in. Out of memory, no work: as when the
         // worker fails, and never an exception out of a timer.
         job.copy.reset(new (std::nothrow) char[job.size + 1]);
         if (!job.copy) {
             const Done done = std::move(job.done);
             stop();
-            done(nullptr);
+            done(false);
             return;
         }
     }
@@ -126,17 +127,16 @@ void BackgroundAudit::handOver()
         hook();
     auditing_ = std::move(job_);
     job_.reset();
-    result_.reset();
     const unsigned serial = auditing_->serial;
     const std::size_t size = auditing_->size;
     auditStale_ = false;
     // The worker frees the copy too: handing hundreds of megabytes back to the system
     // takes the UI thread tens of milliseconds.
     try {
-        worker_ = ThreadJob([this, copy = std::move(auditing_->copy), size, serial]() mutable {
-            Outcome outcome = Outcome::Audited;
+        worker_ = ThreadJob([this, copy = std::move(auditing_->copy), size, serial, work = auditing_->work]() mutable {
+            Outcome outcome = Outcome::Worked;
             try {
-                result_ = AuditText(std::string_view(copy.get(), size), &auditStale_);
+                work(std::string_view(copy.get(), size), auditStale_);
             } catch (const Cancelled&) {
                 outcome = Outcome::Stale;
             } catch (...) {
@@ -147,10 +147,10 @@ void BackgroundAudit::handOver()
                 this, [this, serial, outcome] { finished(serial, outcome); }, Qt::QueuedConnection);
         });
     } catch (const std::bad_alloc&) {
-        // No thread to be had: no audit, as when the worker fails.
+        // No thread to be had: no work, as when the worker fails.
         const Done done = std::move(auditing_->done);
         auditing_.reset();
-        done(nullptr);
+        done(false);
     }
 }
 
@@ -159,15 +159,13 @@ void BackgroundAudit::finished(unsigned serial, Outcome outcome)
     worker_.wait();
     std::optional<Job> job = std::move(auditing_);
     auditing_.reset();
-    std::optional<ListAudit> audit = std::move(result_);
-    result_.reset();
-    // A newer audit waited for the worker: its copy starts now.
+    // Newer work waited for the worker: its copy starts now.
     if (job_)
         slices_.start();
     if (outcome == Outcome::Stale || !job || serial != serial_ || !job->editor ||
         job->editor->changeCount() != job->changes)
         return;
-    job->done(outcome == Outcome::Audited && audit ? &*audit : nullptr);
+    job->done(outcome == Outcome::Worked);
 }
 
 } // namespace morvane

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <random>
 #include <string>
 
 #include "engine/AuditJudgement.h"
 #include "engine/ZeroTailJudgement.h"
+#include "engine/Exception.h"
 #include "engine/IccidConversion.h"
 #include "engine/ListAudit.h"
 
@@ -151,6 +153,19 @@ TEST(ZeroTailJudgement, ContradictedByTheOtherList)
     EXPECT_EQ(morvane::ZeroTailsContradicted(list, other), 2u);
     EXPECT_EQ(morvane::ZeroTailsContradicted(other, list), 0u);
     EXPECT_EQ(morvane::ZeroTailsContradicted(list, ""), 0u);
+}
+
+// The status bar reads each list on a worker that must give up once the text changes.
+TEST(ZeroTailJudgement, GivesUpOnceStale)
+{
+    std::string list;
+    for (int i = 0; i < 200000; ++i) list += "89860012345678900000\n";
+    const std::atomic<bool> stale{true};
+    EXPECT_THROW(morvane::ZeroTailsOf(list, &stale), morvane::Cancelled);
+    const morvane::ZeroTailHeads tails{{898600123456789u, 1u}};
+    EXPECT_THROW(morvane::ZeroTailsContradicted(tails, list, &stale), morvane::Cancelled);
+    const std::atomic<bool> fresh{false};
+    EXPECT_EQ(morvane::ZeroTailsOf(list, &fresh).at(898600123456789u), 200000u);
 }
 
 } // namespace
