@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "engine/internal/LineSet.h"
-#include "engine/ListAudit.h"
+#include "engine/LineRules.h"
 #include "engine/internal/Utf8.h"
 
 namespace morvane {

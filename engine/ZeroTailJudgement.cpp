@@ -4,7 +4,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "engine/ListAudit.h"
+#include "engine/LineRules.h"
 
 namespace morvane {
 

@@ -13,6 +13,7 @@
 #include "engine/Exception.h"
 #include "engine/IccidConversion.h"
 #include "engine/IdList.h"
+#include "engine/LineRules.h"
 #include "engine/ListAudit.h"
 #include "tests/engine/TestSupport.h"
 
