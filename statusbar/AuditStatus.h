@@ -20,7 +20,7 @@
 
 #include "statusbar/AuditFixes.h"
 #include "statusbar/AuditSummary.h"
-#include "engine/ListAudit.h"
+#include "engine/audit/ListAudit.h"
 
 class QMdiArea;
 class QMdiSubWindow;

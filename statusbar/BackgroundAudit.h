@@ -18,7 +18,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "engine/ListAudit.h"
+#include "engine/audit/ListAudit.h"
 #include "engine/Threads.h"
 #include "platform/ListEditor.h"
 

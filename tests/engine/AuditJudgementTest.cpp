@@ -7,10 +7,10 @@
 #include <random>
 #include <string>
 
-#include "engine/AuditJudgement.h"
-#include "engine/ZeroTailJudgement.h"
+#include "engine/audit/AuditJudgement.h"
+#include "engine/audit/ZeroTailJudgement.h"
 #include "engine/IccidConversion.h"
-#include "engine/ListAudit.h"
+#include "engine/audit/ListAudit.h"
 
 using namespace morvane;
 

@@ -14,7 +14,7 @@
 #include "engine/IccidConversion.h"
 #include "engine/IdList.h"
 #include "engine/LineRules.h"
-#include "engine/ListAudit.h"
+#include "engine/audit/ListAudit.h"
 #include "tests/engine/TestSupport.h"
 
 using namespace std::string_literals;

@@ -1,4 +1,4 @@
-#include "engine/LineFilters.h"
+#include "engine/audit/LineFilters.h"
 
 #include <cstdint>
 #include <cstring>

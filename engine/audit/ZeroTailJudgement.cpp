@@ -1,4 +1,4 @@
-#include "engine/ZeroTailJudgement.h"
+#include "engine/audit/ZeroTailJudgement.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "engine/ListAudit.h"
+#include "engine/audit/ListAudit.h"
 
 #include "engine/internal/Bytes8.h"
 #include "engine/Exception.h"
