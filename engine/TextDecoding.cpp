@@ -54,17 +54,28 @@ using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
 } // namespace
 
-std::size_t ValidUtf8Prefix(std::string_view text) noexcept
+namespace {
+
+// The valid prefix, and whether a byte of it was past ASCII: one pass for both, since
+// a stream is asked both of every piece.
+std::size_t validUtf8Prefix(std::string_view text, bool& pastAscii) noexcept
 {
     const char* const data = text.data();
     const std::size_t size = text.size();
     std::size_t i = 0;
     while (i < size) {
-        // Lists are mostly ASCII: eight bytes at a time while no byte has its top bit.
+        // Lists are mostly ASCII: 32 bytes at a time while no byte has its top bit.
+        constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
+        while (i + 32 <= size) {
+            std::uint64_t words[4];
+            std::memcpy(words, data + i, 32);
+            if ((words[0] | words[1] | words[2] | words[3]) & kTopBits) break;
+            i += 32;
+        }
         while (i + 8 <= size) {
             std::uint64_t word;
             std::memcpy(&word, data + i, 8);
-            if (word & 0x8080808080808080ULL) break;
+            if (word & kTopBits) break;
             i += 8;
         }
         if (i >= size) break;
@@ -74,9 +85,18 @@ std::size_t ValidUtf8Prefix(std::string_view text) noexcept
         }
         const std::size_t length = wellFormedAt(text, i);
         if (length == 0) return i;
+        pastAscii = true;
         i += length;
     }
     return size;
+}
+
+} // namespace
+
+std::size_t ValidUtf8Prefix(std::string_view text) noexcept
+{
+    bool pastAscii = false;
+    return validUtf8Prefix(text, pastAscii);
 }
 
 std::string ReplaceMalformedUtf8(std::string_view text)
@@ -314,19 +334,6 @@ std::size_t appendGb18030(std::string_view bytes, bool final, std::string& out)
     }
 }
 
-bool isAscii(std::string_view text) noexcept
-{
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        if (word & 0x8080808080808080ULL) return false;
-    }
-    for (; i < text.size(); ++i)
-        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-    return true;
-}
-
 } // namespace
 
 bool DecodeGb18030(std::string_view bytes, std::string& out)
@@ -527,7 +534,8 @@ void StreamDecoder::feedUtf8(std::string_view bytes, const Sink& sink)
         asciiSoFar_ = false;
         carried_ = 0;
     }
-    const std::size_t valid = ValidUtf8Prefix(bytes);
+    bool pastAscii = false;
+    const std::size_t valid = validUtf8Prefix(bytes, pastAscii);
     if (valid < bytes.size()) {
         // A character cut by the end of the piece is carried; anything else is not UTF-8.
         const std::string_view rest = bytes.substr(valid);
@@ -543,7 +551,7 @@ void StreamDecoder::feedUtf8(std::string_view bytes, const Sink& sink)
         carried_ = rest.size();
     }
     if (valid == 0) return;
-    if (asciiSoFar_) asciiSoFar_ = isAscii(bytes.substr(0, valid));
+    if (pastAscii) asciiSoFar_ = false;
     sink(bytes.substr(0, valid));
 }
 
