@@ -1,7 +1,7 @@
 #pragma once
 // A list's 20-digit lines, by their check digit: the counts that tell whether two
-// lists' ICCIDs can match at all (AuditJudgement.h judges them). The keying pass of a
-// streamed list counts them (StreamedList::countCheckDigits), the audit too.
+// lists' ICCIDs can match at all (audit/AuditJudgement.h judges them). The keying
+// pass of a streamed list counts them (StreamedList::countCheckDigits), the audit too.
 
 #include <cstddef>
 

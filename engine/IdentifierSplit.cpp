@@ -1,7 +1,6 @@
 #include "engine/IdentifierSplit.h"
 
 #include "engine/LineRules.h"
-#include "engine/ListAudit.h"
 
 #include <cstring>
 

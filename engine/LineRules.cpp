@@ -77,6 +77,25 @@ std::size_t CountLineFeeds(std::string_view text) noexcept
     return count;
 }
 
+bool IsScientific(std::string_view s) noexcept
+{
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t start = i;
+        while (i < s.size() && IsAsciiDigit(s[i])) ++i;
+        return i > start;
+    };
+    if (!digits()) return false;
+    if (i < s.size() && (s[i] == '.' || s[i] == ',')) {
+        ++i;
+        if (!digits()) return false;
+    }
+    if (i == s.size() || (s[i] != 'E' && s[i] != 'e')) return false;
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    return digits() && i == s.size();
+}
+
 bool WithLineFeeds(std::string_view text, std::string& out)
 {
     if (text.empty() || std::memchr(text.data(), '\r', text.size()) == nullptr) return false;

@@ -1,7 +1,8 @@
 #pragma once
 // The rules every layer reads lines by, each written once: what ends a line, what a
-// digit is, what a blank is. Every walk over a text's lines, every count of them and
-// every split of a text that comes in pieces goes through here.
+// digit is, what a blank is, what a spreadsheet's scientific notation looks like.
+// Every walk over a text's lines, every count of them and every split of a text that
+// comes in pieces goes through here.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,27 @@ inline std::size_t BlankBefore(std::string_view text, std::size_t end) noexcept
     if (end >= 3 && text.substr(end - 3, 3) == "\xE3\x80\x80") return 3;
     return 0;
 }
+
+// The line without its leading and trailing blanks, a tab among them.
+inline std::string_view TrimBlanks(std::string_view line) noexcept
+{
+    while (!line.empty()) {
+        const std::size_t n = line.front() == '\t' ? 1 : BlankAt(line, 0);
+        if (n == 0) break;
+        line.remove_prefix(n);
+    }
+    while (!line.empty()) {
+        const std::size_t n = line.back() == '\t' ? 1 : BlankBefore(line, line.size());
+        if (n == 0) break;
+        line.remove_suffix(n);
+    }
+    return line;
+}
+
+// Whether the text is a number in scientific notation, as a spreadsheet writes a long
+// one: digits, a point or comma and more digits or not, E or e, a sign or not, digits
+// ("8.98601E+19", "8,98601E+19"). The audit, the split and the table reader go by it.
+bool IsScientific(std::string_view text) noexcept;
 
 // --- line breaks -----------------------------------------------------------------
 // LF, CR LF and a lone CR each end a line; a final break adds no line; an empty text

@@ -21,7 +21,7 @@ namespace morvane {
 
 // One list's lines keyed by their first `chars` characters as they come, each key
 // counted; with `firstOfEachKey`, a key's later lines are dropped as they come (the
-// list's cards, not its lines: FirstOfEachKey, LineFilters.h). Two lists may be
+// list's cards, not its lines: FirstOfEachKey, audit/LineFilters.h). Two lists may be
 // filled at once on two threads. The lines are not copied: they must stay valid
 // until the match is prepared.
 class PrefixKeyedList {

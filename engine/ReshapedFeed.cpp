@@ -1,7 +1,7 @@
 #include "engine/ReshapedFeed.h"
 
 #include "engine/IdentifierSplit.h"
-#include "engine/ListAudit.h"
+#include "engine/LineRules.h"
 
 namespace morvane {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <map>
 
-#include "engine/ListAudit.h"
+#include "engine/LineRules.h"
 
 namespace morvane {
 
@@ -184,7 +184,7 @@ CellKind kindOf(std::string_view cell)
     // An ICCID with its 20th character padded ("…F") is still an identifier.
     if (digits.size() > 1 && (digits.back() == 'F' || digits.back() == 'f')) digits.remove_suffix(1);
     if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return CellKind::Digits;
-    if (LineCategories(cell) & CategoryBit(AuditCategory::Scientific)) return CellKind::Scientific;
+    if (IsScientific(cell)) return CellKind::Scientific;
     // Amounts, dates, times: digits with a few signs between them.
     bool anyDigit = false;
     for (const char c : cell) {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/IdentifierSplit.h"
-#include "engine/LineFilters.h"
+#include "engine/audit/LineFilters.h"
 #include "platform/ListEditor.h"
 #include "frmIdU/ListTools.h"
 #include "platform/LongWork.h"

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "engine/ListAudit.h"
+#include "engine/audit/ListAudit.h"
 
 namespace morvane::platform {
 class ListEditor;

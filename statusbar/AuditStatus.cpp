@@ -20,7 +20,7 @@
 #include "frmIdU/TfrmId.h"
 #include "frmId_a_U/TfrmId_a.h"
 #include "frmId_b_U/TfrmId_b.h"
-#include "engine/ZeroTailJudgement.h"
+#include "engine/audit/ZeroTailJudgement.h"
 
 namespace morvane {
 

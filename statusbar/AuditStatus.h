@@ -21,8 +21,8 @@
 
 #include "statusbar/AuditFixes.h"
 #include "statusbar/AuditSummary.h"
-#include "engine/ListAudit.h"
-#include "engine/ZeroTailJudgement.h"
+#include "engine/audit/ListAudit.h"
+#include "engine/audit/ZeroTailJudgement.h"
 
 class QMdiArea;
 class QMdiSubWindow;

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-#include "engine/AuditJudgement.h"
+#include "engine/audit/AuditJudgement.h"
 
 namespace morvane {
 

@@ -13,7 +13,7 @@
 
 #include <QString>
 
-#include "engine/ListAudit.h"
+#include "engine/audit/ListAudit.h"
 #include "engine/SetOperations.h"
 
 namespace morvane {

@@ -63,7 +63,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/Fonts.h"
 #include "engine/IdList.h"
-#include "engine/ListAudit.h"
+#include "engine/audit/ListAudit.h"
 #include "platform/MessageBox.h"
 #include "frmId_a_U/TfrmId_a.h"
 #include "frmId_b_U/TfrmId_b.h"

@@ -8,11 +8,11 @@
 #include <random>
 #include <string>
 
-#include "engine/AuditJudgement.h"
-#include "engine/ZeroTailJudgement.h"
+#include "engine/audit/AuditJudgement.h"
+#include "engine/audit/ZeroTailJudgement.h"
 #include "engine/Exception.h"
 #include "engine/IccidConversion.h"
-#include "engine/ListAudit.h"
+#include "engine/audit/ListAudit.h"
 
 using namespace morvane;
 

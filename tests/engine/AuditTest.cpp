@@ -13,7 +13,8 @@
 #include "engine/Exception.h"
 #include "engine/IccidConversion.h"
 #include "engine/IdList.h"
-#include "engine/ListAudit.h"
+#include "engine/LineRules.h"
+#include "engine/audit/ListAudit.h"
 #include "tests/engine/TestSupport.h"
 
 using namespace std::string_literals;

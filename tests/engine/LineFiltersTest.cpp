@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/IdList.h"
-#include "engine/LineFilters.h"
+#include "engine/audit/LineFilters.h"
 #include "tests/engine/TestSupport.h"
 
 using namespace morvane;

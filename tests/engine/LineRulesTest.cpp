@@ -10,7 +10,7 @@
 #include "engine/IdentifierSplit.h"
 #include "engine/LineRewrite.h"
 #include "engine/LineRules.h"
-#include "engine/ListAudit.h"
+#include "engine/audit/ListAudit.h"
 #include "engine/ReshapedFeed.h"
 #include "engine/StreamedList.h"
 #include "tests/engine/TestSupport.h"

@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "engine/LineFilters.h"
+#include "engine/audit/LineFilters.h"
 #include "engine/Orders.h"
 #include "engine/PrefixMatch.h"
 #include "engine/SetOperations.h"

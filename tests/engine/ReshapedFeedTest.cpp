@@ -7,7 +7,7 @@
 
 #include "engine/IdList.h"
 #include "engine/IdentifierSplit.h"
-#include "engine/LineFilters.h"
+#include "engine/audit/LineFilters.h"
 #include "engine/ReshapedFeed.h"
 #include "engine/SetOperations.h"
 

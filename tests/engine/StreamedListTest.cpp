@@ -10,7 +10,7 @@
 
 #include "engine/IccidConversion.h"
 #include "engine/IdList.h"
-#include "engine/ListAudit.h"
+#include "engine/audit/ListAudit.h"
 #include "engine/SetOperations.h"
 
 using namespace std::string_literals;

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "engine/ErrorText.h"
-#include "engine/AuditJudgement.h"
+#include "engine/audit/AuditJudgement.h"
 #include "engine/IdList.h"
-#include "engine/LineFilters.h"
+#include "engine/audit/LineFilters.h"
 #include "tools/morvane-sets/Output.h"
 
 namespace morvane::cli {

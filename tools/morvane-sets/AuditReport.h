@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ListAudit.h"
+#include "engine/audit/ListAudit.h"
 #include "tools/morvane-sets/ListText.h"
 #include "tools/morvane-sets/Options.h"
 

@@ -5,7 +5,7 @@
 
 #include "tools/morvane-sets/AuditReport.h"
 #include "engine/IdentifierSplit.h"
-#include "engine/LineFilters.h"
+#include "engine/audit/LineFilters.h"
 
 namespace morvane::cli {
 

@@ -15,13 +15,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/AuditJudgement.h"
+#include "engine/audit/AuditJudgement.h"
 #include "tools/morvane-sets/AuditReport.h"
 #include "engine/ErrorText.h"
 #include "engine/Exception.h"
 #include "engine/IccidConversion.h"
 #include "engine/IdList.h"
-#include "engine/ListAudit.h"
+#include "engine/audit/ListAudit.h"
 #include "tools/morvane-sets/Options.h"
 #include "tools/morvane-sets/Output.h"
 #include "engine/PrefixMatch.h"

@@ -8,7 +8,7 @@
 
 #include "statusbar/AuditSummary.h"
 #include "engine/IccidConversion.h"
-#include "engine/ListAudit.h"
+#include "engine/audit/ListAudit.h"
 
 using morvane::AuditCategory;
 using morvane::InputList;

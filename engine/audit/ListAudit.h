@@ -107,15 +107,6 @@ std::size_t FindInCategories(std::string_view text, AuditCategories cs, std::siz
 void ForEachInCategory(std::string_view text, AuditCategory c,
                        const std::function<void(std::size_t, std::string_view)>& visit);
 
-// The line without its leading and trailing blanks (space, tab, U+00A0, U+3000).
-std::string_view TrimBlanks(std::string_view line) noexcept;
-
-// Whether the text is a number in scientific notation, as a spreadsheet writes a long
-// one: digits, a point or comma and more digits or not, E or e, a sign or not, digits
-// ("8.98601E+19", "8,98601E+19"). The one rule of it: the audit, the split and the
-// table reader go by it.
-bool IsScientific(std::string_view text) noexcept;
-
 // A list's 20-digit lines by their check digit, as the audit counts them: for a list
 // already held (a streamed list counts them as it keys its lines).
 CheckDigitCounts CheckDigitsOf(const IdList& list) noexcept;

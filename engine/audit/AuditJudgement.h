@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/CheckDigits.h"
-#include "engine/ListAudit.h"
+#include "engine/audit/ListAudit.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "engine/LineFilters.h"
+#include "engine/audit/LineFilters.h"
 
 #include <cstdint>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "engine/internal/LineSet.h"
-#include "engine/ListAudit.h"
+#include "engine/LineRules.h"
 #include "engine/internal/Utf8.h"
 
 namespace morvane {

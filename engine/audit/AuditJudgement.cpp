@@ -1,4 +1,4 @@
-#include "engine/AuditJudgement.h"
+#include "engine/audit/AuditJudgement.h"
 
 #include <cmath>
 

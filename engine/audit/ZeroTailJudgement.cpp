@@ -1,4 +1,4 @@
-#include "engine/ZeroTailJudgement.h"
+#include "engine/audit/ZeroTailJudgement.h"
 
 #include <cstdint>
 #include <optional>
@@ -6,7 +6,6 @@
 
 #include "engine/Exception.h"
 #include "engine/LineRules.h"
-#include "engine/ListAudit.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "engine/ListAudit.h"
+#include "engine/audit/ListAudit.h"
 
 #include "engine/internal/Bytes8.h"
 #include "engine/Exception.h"
@@ -23,18 +23,6 @@ namespace {
 using internal::DistinctWalk;
 
 constexpr unsigned bitOf(AuditCategory c) noexcept { return CategoryBit(c); }
-
-// Length of the blank that starts, or ends, `s`; 0 if there is none. Trimming takes
-// a tab as a blank too.
-std::size_t blankAtStart(std::string_view s) noexcept
-{
-    return !s.empty() && s.front() == '\t' ? 1 : BlankAt(s, 0);
-}
-
-std::size_t blankAtEnd(std::string_view s) noexcept
-{
-    return !s.empty() && s.back() == '\t' ? 1 : BlankBefore(s, s.size());
-}
 
 using internal::kOnes;
 using internal::kZeros;
@@ -236,39 +224,13 @@ unsigned LineCategories(std::string_view line) noexcept
         return bitOf(AuditCategory::OtherDigits) | (hasZeroTail(line) ? bitOf(AuditCategory::ZeroTail) : 0);
     }
     unsigned cats = bitOf(AuditCategory::NotDigits);
-    if (blankAtStart(line) || blankAtEnd(line)) cats |= bitOf(AuditCategory::BlankEdged);
+    const std::string_view core = TrimBlanks(line);
+    if (core.size() != line.size()) cats |= bitOf(AuditCategory::BlankEdged);
     if (HoldsSeveralIdentifiers(line)) cats |= bitOf(AuditCategory::SeveralIdentifiers);
     else if (IsDigitGroups(line)) cats |= bitOf(AuditCategory::DigitGroups);
-    const std::string_view core = TrimBlanks(line);
     if (IsScientific(core)) cats |= bitOf(AuditCategory::Scientific);
     if (hasZeroTail(core) && IsDigitLine(core)) cats |= bitOf(AuditCategory::ZeroTail);
     return cats;
-}
-
-std::string_view TrimBlanks(std::string_view line) noexcept
-{
-    while (std::size_t n = blankAtStart(line)) line.remove_prefix(n);
-    while (std::size_t n = blankAtEnd(line)) line.remove_suffix(n);
-    return line;
-}
-
-bool IsScientific(std::string_view s) noexcept
-{
-    std::size_t i = 0;
-    auto digits = [&] {
-        const std::size_t start = i;
-        while (i < s.size() && IsAsciiDigit(s[i])) ++i;
-        return i > start;
-    };
-    if (!digits()) return false;
-    if (i < s.size() && (s[i] == '.' || s[i] == ',')) {
-        ++i;
-        if (!digits()) return false;
-    }
-    if (i == s.size() || (s[i] != 'E' && s[i] != 'e')) return false;
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    return digits() && i == s.size();
 }
 
 CheckDigitCounts CheckDigitsOf(const IdList& list) noexcept
