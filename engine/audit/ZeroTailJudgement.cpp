@@ -32,29 +32,18 @@ std::optional<LongNumber> longNumberOf(std::string_view line)
     return n;
 }
 
-template <class Visit>
-void forEachLine(std::string_view text, Visit visit)
-{
-    while (!text.empty()) {
-        const std::size_t end = text.find_first_of("\r\n");
-        visit(text.substr(0, end));
-        if (end == std::string_view::npos) return;
-        text.remove_prefix(end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1));
-    }
-}
-
 } // namespace
 
 std::size_t ZeroTailsContradicted(std::string_view list, std::string_view other)
 {
     // The list's zero tails by their first 15 digits, with how many lines have each.
     std::unordered_map<std::uint64_t, std::size_t> tails;
-    forEachLine(list, [&](std::string_view line) {
+    ForEachLine(list, [&](std::string_view line) {
         if (const std::optional<LongNumber> n = longNumberOf(line); n && n->zeroTail) ++tails[n->head];
     });
     if (tails.empty()) return 0;
     std::size_t contradicted = 0;
-    forEachLine(other, [&](std::string_view line) {
+    ForEachLine(other, [&](std::string_view line) {
         const std::optional<LongNumber> n = longNumberOf(line);
         if (!n || n->zeroTail) return;
         const auto found = tails.find(n->head);
