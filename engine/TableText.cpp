@@ -160,14 +160,16 @@ std::vector<std::vector<std::string>> readRows(std::string_view text, char separ
 
 
 // The first rows of the text, whole (a cut at the sample's end drops the last, unless
-// the text ends there).
+// the text ends there). Rows and bytes are counted as in the text with LF breaks, so
+// that a CR LF file gives one sample whether read as it is or with its breaks made LF.
 std::string_view sampleOf(std::string_view text)
 {
-    std::size_t rows = 0, at = 0;
-    while (at < text.size() && at < kTableSampleBytes && rows < kTableSampleRows) {
-        const std::size_t next = text.find_first_of("\r\n", at);
-        if (next == std::string_view::npos) return text;
-        at = next + 1;
+    std::size_t rows = 0, at = 0, crs = 0;
+    while (at < text.size() && at - crs < kTableSampleBytes && rows < kTableSampleRows) {
+        const std::size_t next = FindBreak(text, at);
+        if (next == text.size()) return text;
+        at = PastBreak(text, next);
+        crs += at - next - 1;   // the CR of a CR LF pair
         ++rows;
     }
     return text.substr(0, at);

@@ -22,6 +22,38 @@ struct ShapeCase {
     std::optional<std::size_t> identifierColumn;
 };
 
+// A file's table is told from the same first rows whether its breaks are read as they
+// are (the command line) or made LF first (the windows): a CR LF pair is one break.
+TEST(TableText, CrLfBreaksGiveTheSameSampleAsLf)
+{
+    const auto rows = [](std::size_t count, const char* row) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += row;
+        return text;
+    };
+    const std::string row3 = "89860012345678901234,在库,2024-01-02\n";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        // Two columns until the 101st row, three after: at 200 rows no width holds 90%.
+        {"rows past the hundredth", rows(100, "89860012345678901234,在库\n") + rows(100, row3.c_str())},
+        {"one shape throughout", rows(250, row3.c_str())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string crlf;
+        for (const char ch : c.text) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+        const std::optional<TableShape> lf = RecogniseTable(c.text), raw = RecogniseTable(crlf);
+        ASSERT_EQ(lf.has_value(), raw.has_value());
+        if (lf) {
+            EXPECT_EQ(lf->columns, raw->columns);
+            EXPECT_EQ(lf->identifierColumn, raw->identifierColumn);
+            EXPECT_EQ(lf->preview, raw->preview);
+        }
+    }
+}
+
 TEST(TableText, RecognisesTables)
 {
     const ShapeCase cases[] = {
