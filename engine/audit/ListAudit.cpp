@@ -51,16 +51,6 @@ unsigned iccidCategories(std::string_view line) noexcept
     return cats;
 }
 
-// Of a line of digits: 16 to 20 of them, all after the 15th zero, what a spreadsheet
-// leaves of a long number.
-bool hasZeroTail(std::string_view digits) noexcept
-{
-    if (digits.size() < 16 || digits.size() > 20) return false;
-    for (std::size_t i = 15; i < digits.size(); ++i)
-        if (digits[i] != '0') return false;
-    return true;
-}
-
 // --- walking a list or a text -------------------------------------------------------
 
 constexpr std::size_t kMaxRef = std::numeric_limits<std::uint32_t>::max() - 1;
@@ -215,13 +205,21 @@ std::size_t find(const Lines& lines, AuditCategory c, std::size_t from)
 
 } // namespace
 
+bool IsZeroTail(std::string_view digits) noexcept
+{
+    if (digits.size() < 16 || digits.size() > 20) return false;
+    for (std::size_t i = 15; i < digits.size(); ++i)
+        if (digits[i] != '0') return false;
+    return true;
+}
+
 unsigned LineCategories(std::string_view line) noexcept
 {
     if (line.empty()) return bitOf(AuditCategory::Empty);
     if (line.size() == 19 || line.size() == 20) {
         if (const unsigned cats = iccidCategories(line)) return cats;
     } else if (IsDigitLine(line)) {
-        return bitOf(AuditCategory::OtherDigits) | (hasZeroTail(line) ? bitOf(AuditCategory::ZeroTail) : 0);
+        return bitOf(AuditCategory::OtherDigits) | (IsZeroTail(line) ? bitOf(AuditCategory::ZeroTail) : 0);
     }
     unsigned cats = bitOf(AuditCategory::NotDigits);
     const std::string_view core = TrimBlanks(line);
@@ -229,7 +227,7 @@ unsigned LineCategories(std::string_view line) noexcept
     if (HoldsSeveralIdentifiers(line)) cats |= bitOf(AuditCategory::SeveralIdentifiers);
     else if (IsDigitGroups(line)) cats |= bitOf(AuditCategory::DigitGroups);
     if (IsScientific(core)) cats |= bitOf(AuditCategory::Scientific);
-    if (hasZeroTail(core) && IsDigitLine(core)) cats |= bitOf(AuditCategory::ZeroTail);
+    if (IsZeroTail(core) && IsDigitLine(core)) cats |= bitOf(AuditCategory::ZeroTail);
     return cats;
 }
 

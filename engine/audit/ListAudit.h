@@ -93,6 +93,9 @@ ListAudit AuditText(std::string_view text, const std::atomic<bool>* stop = nullp
 // The categories of one line, as a bit set over AuditCategory, Repeated left out
 // (it depends on the lines before).
 unsigned LineCategories(std::string_view line) noexcept;
+// Of a line of digits: 16 to 20 of them, all after the 15th a 0, what a spreadsheet
+// leaves of a long number (ZeroTail).
+bool IsZeroTail(std::string_view digits) noexcept;
 
 // The index of the first line at or after `from` in category `c`, npos if none.
 // For Repeated: the first line at or after `from` equal to some earlier line.

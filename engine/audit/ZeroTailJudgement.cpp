@@ -6,6 +6,8 @@
 
 #include "engine/Exception.h"
 #include "engine/LineRules.h"
+#include "engine/Orders.h"
+#include "engine/audit/ListAudit.h"
 
 namespace morvane {
 
@@ -20,16 +22,9 @@ struct LongNumber {
 std::optional<LongNumber> longNumberOf(std::string_view line)
 {
     line = TrimBlanks(line);
-    if (line.size() < 16 || line.size() > 20) return std::nullopt;
-    LongNumber n{0, true};
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c < '0' || c > '9') return std::nullopt;
-        if (i < 15)
-            n.head = n.head * 10 + static_cast<std::uint64_t>(c - '0');
-        else if (c != '0')
-            n.zeroTail = false;
-    }
+    if (line.size() < 16 || line.size() > 20 || !IsDigitLine(line)) return std::nullopt;
+    LongNumber n{0, IsZeroTail(line)};
+    for (std::size_t i = 0; i < 15; ++i) n.head = n.head * 10 + static_cast<std::uint64_t>(line[i] - '0');
     return n;
 }
 
