@@ -19,6 +19,11 @@ windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 runtime() { dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name="$1")"; }
 export WINEPATH="$(windows_path "$MORVANE_WINDOWS_PREFIX/bin");$(windows_path "$MORVANE_WINDOWS_PREFIX/lib");$(windows_path "$(runtime libstdc++-6.dll)");$(windows_path "$(runtime libwinpthread-1.dll)")"
 export WINEDEBUG=-all
+# Wine names Unix files in the Unix locale's character set: with none (CI's empty
+# environment) a Chinese file name cannot be made, where Windows takes any name.
+if [ -z "${LC_ALL:-}${LC_CTYPE:-}${LANG:-}" ]; then
+    export LANG=C.UTF-8
+fi
 # CI runs with an empty environment: Wine's own files then go beside the toolchain.
 if [ -z "${WINEPREFIX:-}" ] && [ -z "${HOME:-}" ]; then
     export WINEPREFIX="$MORVANE_WINDOWS_PREFIX/../wine"

@@ -498,7 +498,7 @@ private slots:
             AnsweredDialog dialog(name);
             saved.saveToFile();
         }
-        QVERIFY(caught.boxes.empty());
+        QVERIFY2(caught.boxes.empty(), caught.boxes.empty() ? "" : qPrintable(caught.boxes.front().text));
         QCOMPARE(readFile(name), QByteArray("8986\n中文\n"));
         ListEditor opened;
         AnsweredDialog dialog(name);
