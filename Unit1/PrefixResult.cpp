@@ -54,10 +54,5 @@ void TmainForm::showFirst19Result(const QAction& command, morvane::SetOperation 
     // Each card once: repeated lines no longer count, whatever the operation.
     TfrmId& window = openResult(command, op, swapped, morvane::Repeats::Once, morvane::Matching::First19);
     window.setWindowTitle(caption);
-    try {
-        EditorLines(*window.Memo1).replace(std::move(text), EditorLines::History::Forgotten);
-    } catch (...) {
-        window.close();   // no result is better than part of one under the operation's name
-        throw;
-    }
+    fillResult(window, std::move(text));
 }

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include "platform/ActionList.h"
+#include "platform/ListEditor.h"
 #include "statusbar/AuditSummary.h"
 #include "engine/IdList.h"
 #include "engine/SetOperations.h"
@@ -62,6 +63,10 @@ private:
     TfrmId& openResult(const QAction& command, morvane::SetOperation op, bool swapped, morvane::Repeats repeats,
                        morvane::Matching matching = morvane::Matching::WholeLines,
                        std::function<void()> matchFirst19 = {});
+    // Puts a result's text into its window just opened. A result that cannot be had
+    // whole is no result: its window goes with the error, rather than stay empty (or
+    // part-filled) under the operation's name.
+    static void fillResult(TfrmId& window, morvane::platform::ListEditor::PreparedText text);
 
     // The window manager's frame around this window; none until it is known.
     QMargins decoration() const;

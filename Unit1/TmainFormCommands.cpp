@@ -37,15 +37,12 @@ TfrmId& input(TfrmId* window)
     return *window;
 }
 
-// Fills a result window just opened. A result that cannot be had whole is no result:
-// its window goes with the error, rather than stay empty (or part-filled) under the
-// operation's name.
-template <class Fill>
-void fillResult(TfrmId& window, Fill fill)
+} // namespace
+
+void TmainForm::fillResult(TfrmId& window, morvane::platform::ListEditor::PreparedText text)
 {
     try {
-        EditorLines lines(*window.Memo1);
-        fill(lines);
+        EditorLines(*window.Memo1).replace(std::move(text), EditorLines::History::Forgotten);
     } catch (...) {
         QMdiArea* area = window.mdiArea();
         window.close();
@@ -58,8 +55,6 @@ void fillResult(TfrmId& window, Fill fill)
         throw;
     }
 }
-
-} // namespace
 
 TfrmId& TmainForm::openResult(const QAction& command, SetOperation op, bool swapped, Repeats repeats,
                               morvane::Matching matching, std::function<void()> matchFirst19)
@@ -104,7 +99,7 @@ void TmainForm::showResult(const QAction& command, SetOperation op, TfrmId* x, T
         showFirst19Result(command, op, swapped);
     };
     TfrmId& window = openResult(command, op, swapped, repeats, morvane::Matching::WholeLines, matchFirst19);
-    fillResult(window, [&](EditorLines& editor) { editor.replace(std::move(text), EditorLines::History::Forgotten); });
+    fillResult(window, std::move(text));
 }
 
 void TmainForm::atJiaojiExecute()
