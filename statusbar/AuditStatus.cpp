@@ -283,8 +283,8 @@ std::size_t AuditStatus::zeroTailsCut(TfrmId& window)
 {
     const Watched& watched = watch(window);
     TfrmId* const other = otherInput(window);
-    if (!other || !watched.zeroTails || !watched.zeroTailsCut || watched.zeroTailsCut->generation != watched.generation ||
-        watched.zeroTailsCut->otherGeneration != watch(*other).generation)
+    if (!other || !watched.zeroTails || !watched.zeroTailsCut ||
+        !watched.zeroTailsCut->of(watched.generation, watch(*other).generation))
         return 0;
     return watched.zeroTailsCut->cut;
 }
@@ -300,8 +300,7 @@ bool AuditStatus::judgeZeroTails()
         return false;
     const std::uint64_t generation = watched.generation;
     const std::uint64_t otherGeneration = watch(*other).generation;
-    if (watched.zeroTailsCut && watched.zeroTailsCut->generation == generation &&
-        watched.zeroTailsCut->otherGeneration == otherGeneration)
+    if (watched.zeroTailsCut && watched.zeroTailsCut->of(generation, otherGeneration))
         return false;
     // Read off the UI thread: at 10,000,000 lines the walk of the other list takes
     // about a second.

@@ -93,6 +93,7 @@ private:
     struct ZeroTailsCut {
         std::uint64_t generation, otherGeneration;
         std::size_t cut;
+        bool of(std::uint64_t g, std::uint64_t otherG) const noexcept { return generation == g && otherGeneration == otherG; }
     };
     struct Watched {
         std::uint64_t generation = 0;   // one more for every change of the text
