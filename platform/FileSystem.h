@@ -20,6 +20,8 @@ inline constexpr std::size_t kPiece = std::size_t{16} << 20;
 
 Exception cannotOpen(const QString& path, const std::string& why);
 Exception cannotCreate(const QString& path, const std::string& why);
+// A file whose text would pass kMaxListFileBytes (ListFiles.h).
+Exception listTooLarge(const QString& path);
 
 // The bytes of the regular file at `path`, appended to `out`, which is kept within
 // kMaxListFileBytes (ListFiles.h). A folder, a device or a pipe is refused. The

@@ -114,11 +114,6 @@ struct OpenedFile {
     std::uint64_t size;
 };
 
-Exception tooLarge(const QString& path)
-{
-    return cannotOpen(path, "More than 4 GB of text; a list can hold at most 4 GB");
-}
-
 OpenedFile openListFile(const QString& path, std::uint64_t room)
 {
     // Non-blocking, so that a named pipe cannot hold the reading thread forever.
@@ -129,7 +124,7 @@ OpenedFile openListFile(const QString& path, std::uint64_t room)
     if (S_ISDIR(status.st_mode)) throw cannotOpen(path, systemMessage(EISDIR));
     if (!S_ISREG(status.st_mode)) throw cannotOpen(path, "Not a regular file");
     const auto size = static_cast<std::uint64_t>(status.st_size);
-    if (size > room) throw tooLarge(path);
+    if (size > room) throw listTooLarge(path);
     return {std::move(file), size};
 }
 
@@ -166,7 +161,7 @@ void appendFileBytes(const QString& path, std::string& out, std::string_view ste
             if (errno == EINTR) continue;
             throw cannotOpen(path, systemMessage(errno));
         }
-        if (static_cast<std::uint64_t>(got) > kMaxListFileBytes - out.size()) throw tooLarge(path);
+        if (static_cast<std::uint64_t>(got) > kMaxListFileBytes - out.size()) throw listTooLarge(path);
         out.append(piece, static_cast<std::size_t>(got));
     }
 }
@@ -185,7 +180,7 @@ void readFilePieces(const QString& path, std::string_view step, const PieceTaker
             throw cannotOpen(path, systemMessage(errno));
         }
         at += static_cast<std::uint64_t>(got);
-        if (at > kMaxListFileBytes) throw tooLarge(path);   // it grew meanwhile
+        if (at > kMaxListFileBytes) throw listTooLarge(path);   // it grew meanwhile
         if (!take(std::string_view(piece.get(), static_cast<std::size_t>(got)), opened.size)) return;
     }
 }

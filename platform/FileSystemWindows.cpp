@@ -120,11 +120,6 @@ HANDLE openListFile(const QString& path, std::uint64_t& size)
     return file.release();
 }
 
-Exception listTooLarge(const QString& path)
-{
-    return cannotOpen(path, "More than 4 GB of text; a list can hold at most 4 GB");
-}
-
 } // namespace
 
 void appendFileBytes(const QString& path, std::string& out, std::string_view step)

@@ -37,6 +37,11 @@ Exception cannotCreate(const QString& path, const std::string& why)
     return Exception("Cannot create file " + quoted(path) + ". " + why);
 }
 
+Exception listTooLarge(const QString& path)
+{
+    return cannotOpen(path, "More than 4 GB of text; a list can hold at most 4 GB");
+}
+
 } // namespace files
 
 namespace {
@@ -79,7 +84,7 @@ void appendFileText(const QString& path, ListFileText& read, std::string_view st
     if (!text.empty() && text.back() != '\n') text += '\n';
     // GB18030 grows by half in UTF-8: the limit holds for the text that goes in.
     if (decoded.text.size() > kMaxListFileBytes - text.size())
-        throw cannotOpen(path, "More than 4 GB of text; a list can hold at most 4 GB");
+        throw files::listTooLarge(path);
     if (text.empty())
         text = std::move(decoded.text);
     else
@@ -137,7 +142,7 @@ StreamedListFile streamListFile(const QString& path, const ListFileHead& head, s
     const ListTextStream::Sink give = [&](std::string_view text) {
         // GB18030 grows by half in UTF-8: the limit holds for the text that goes in.
         if (stream->bytesOut() > kMaxListFileBytes)
-            throw files::cannotOpen(path, "More than 4 GB of text; a list can hold at most 4 GB");
+            throw files::listTooLarge(path);
         going = going && sink(text);
     };
     // Made once the file's size is known: the decoder tells UTF-16 without a mark by it.
